@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Shared by ./run and ./test: installs the missing Debian packages of the whole stack, then configures,
+# builds and stages the program folder in build/. Idempotent: a second call only rebuilds what changed.
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KVR_BUILD_DIR:-$top/build}
+
+packages=(
+    # build and program
+    cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
+    qt6-translations-l10n libmagick++-dev libjpeg62-turbo-dev libzip-dev zipcmp zipmerge ziptool
+    libcurl4-openssl-dev libssl-dev liblcms2-dev liblcms2-utils libexiv2-dev libburn-dev libisofs-dev
+    libisoburn-dev xorriso fonts-dejavu-core fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev
+    # test peers
+    python3 python3-pyftpdlib zip unzip libxml2-utils poppler-utils imagemagick icc-profiles-free
+    xvfb xauth x11-apps curl genisoimage
+    # benchmark peers
+    libvips-tools libjpeg-turbo-progs hyperfine
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
