@@ -1,0 +1,72 @@
+#pragma once
+
+// One complete read of the catalogue file.
+
+#include <memory>
+#include <vector>
+
+#include <QDomDocument>
+#include <QString>
+
+#include "business/artikel.h"
+#include "business/artikelbooklet.h"
+
+namespace kvr {
+
+/// Everything one catalogue document holds: version, delivery kind, system article numbers, product
+/// lines, groups, articles and booklet rules. A read fills one object; the repository publishes it as a
+/// whole and never changes it afterwards, so whoever holds it may keep using it after a reload.
+class TArtikelKatalog
+{
+public:
+    const QString& Version() const { return m_version; }
+    /// Dealer number the catalogue was made for; 0 when the document names none.
+    std::int32_t HaendlerNr() const { return m_haendlerNr; }
+    /// The catalogue was made for postal delivery.
+    bool Postal() const { return m_postal; }
+    const QString& CdArtikelNr() const { return m_cdArtikelNr; }
+    const QString& BaseFeeArtikelNr() const { return m_baseFeeArtikelNr; }
+    const QString& DeliveryArtikelNr() const { return m_deliveryArtikelNr; }
+
+    const std::vector<TProduktLinie>& ProduktLinien() const { return m_produktLinien; }
+    const std::vector<TArtikelGruppe>& Gruppen() const { return m_gruppen; }
+    const TArtikelList& Artikel() const { return m_artikel; }
+    const std::vector<TArtikelBooklet>& Booklets() const { return m_booklets; }
+
+    /// The product line of that id (with case; the last one when several match); null when none.
+    const TProduktLinie* FindProduktLinie(const QString& id) const;
+    /// The group of that id (with case; the last one when several match); null when none.
+    const TArtikelGruppe* FindGruppe(const QString& id) const;
+    /// The first article of that number (with case); null when none.
+    const TArtikel* FindArtikel(const QString& number) const;
+    /// The first article marked as default; null when none.
+    const TArtikel* GetDefaultArtikel() const;
+    /// The first booklet rule for that source article (with case); null when none.
+    const TArtikelBooklet* FindBooklet(const QString& sourceArticle) const;
+
+    /// Reads the document in the file's order. On a failure the object holds what was read before it.
+    void ReadXml(const QDomDocument& doc);
+    /// Writes the editable part (default articles of product lines, groups, articles) into a stored
+    /// document; booklets, dealer and system articles stay as they are there.
+    void WriteXml(QDomDocument& doc) const;
+
+    /// Reads one article element; product line and group are looked up among those read so far.
+    std::unique_ptr<TArtikel> ReadArtikel(const QDomElement& element) const;
+
+private:
+    void ReadDealer(const QDomElement& root);
+    void WriteArtikel(QDomElement& parent, const TArtikel& artikel) const;
+
+    QString m_version;
+    std::int32_t m_haendlerNr = 0;
+    bool m_postal = false;
+    QString m_cdArtikelNr;
+    QString m_baseFeeArtikelNr;
+    QString m_deliveryArtikelNr;
+    std::vector<TProduktLinie> m_produktLinien;
+    std::vector<TArtikelGruppe> m_gruppen;
+    TArtikelList m_artikel;
+    std::vector<TArtikelBooklet> m_booklets;
+};
+
+} // namespace kvr
