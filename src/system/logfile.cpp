@@ -1,8 +1,6 @@
 #include "system/logfile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <thread>
 
 #include <QCoreApplication>
@@ -10,9 +8,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "system/exception.h"
+#include "system/filetools.h"
 
 namespace kvr {
 
@@ -24,11 +22,6 @@ QString ProgramFilePath()
 {
     const QString path = QCoreApplication::applicationFilePath();
     return path.isEmpty() ? QStringLiteral("kvr") : path;
-}
-
-QString AppDataDir()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 } // namespace
@@ -83,7 +76,7 @@ QString TLogFile::FormatLine(const QDateTime& when, TLogLevel level, const QStri
 
 QString TLogFile::GetHomeDir()
 {
-    return HomeDirFor(AppDataDir(), ProgramFilePath());
+    return HomeDirFor(TFileTools::GetAppDataDir(), ProgramFilePath());
 }
 
 QString TLogFile::HomeDirFor(const QString& appDataDir, const QString& programFilePath)
@@ -126,10 +119,8 @@ void TLogFile::Initialize()
     const QString relativeLog = GetLogDir(true);
     const bool inProgramFolder = QDir::current().canonicalPath() ==
                                  QDir(QCoreApplication::applicationDirPath()).canonicalPath();
-    if (!m_noHomeDir && inProgramFolder && QFileInfo(relativeLog).isDir()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(relativeLog.toStdString(), ignored);
-    }
+    if (!m_noHomeDir && inProgramFolder && QFileInfo(relativeLog).isDir())
+        TFileTools::DeletePath(relativeLog);
 
     const QString dir = GetLogDir();
     QDir().mkpath(dir);
