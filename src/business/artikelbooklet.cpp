@@ -2,6 +2,7 @@
 
 #include "business/artikelxml.h"
 #include "system/exception.h"
+#include "system/fixedformat.h"
 
 namespace kvr {
 
@@ -24,7 +25,7 @@ void TArtikelBooklet::Load(const QDomElement& element)
         m_targetArticlePage = attr("targetArticlePage");
         m_pagesMin = TArtikelXml::ParseInt(attr("pagesMin"));
         m_pagesMax = TArtikelXml::ParseInt(attr("pagesMax"));
-        m_autoSuggest = TArtikelXml::ParseBool(attr("autoSuggest"));
+        m_autoSuggest = TFixedFormat::TextToBool(attr("autoSuggest"));
         const QString mode = attr("optMode");
         if (mode.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0)
             m_optMode = omIn;

@@ -1,7 +1,9 @@
 #include "business/artikelkatalog.h"
 
 #include "business/artikelxml.h"
+#include "settings/settings.h"
 #include "system/exception.h"
+#include "system/fixedformat.h"
 
 namespace kvr {
 
@@ -16,7 +18,7 @@ QString Text(const QDomElement& element, const char* name, const QString& fallba
 bool Bool(const QDomElement& element, const char* name, bool fallback)
 {
     const QDomElement child = TArtikelXml::Child(element, QLatin1String(name));
-    return child.isNull() ? fallback : TArtikelXml::ParseBool(child.text());
+    return child.isNull() ? fallback : TFixedFormat::TextToBool(child.text());
 }
 
 std::int32_t Int(const QDomElement& element, const char* name)
@@ -101,9 +103,9 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc)
     ReadDealer(root);
 
     const QDomElement system = TArtikelXml::RequiredChild(root, QStringLiteral("systemarticles"));
-    m_cdArtikelNr = TArtikelXml::RequiredChild(system, QStringLiteral("cd")).text();
-    m_baseFeeArtikelNr = TArtikelXml::RequiredChild(system, QStringLiteral("basefee")).text();
-    m_deliveryArtikelNr = TArtikelXml::RequiredChild(system, QStringLiteral("delivery")).text();
+    m_cdArtikelNr = TSettings::ReadChildValue(system, QStringLiteral("cd"), QString(), true);
+    m_baseFeeArtikelNr = TSettings::ReadChildValue(system, QStringLiteral("basefee"), QString(), true);
+    m_deliveryArtikelNr = TSettings::ReadChildValue(system, QStringLiteral("delivery"), QString(), true);
 
     ForEachChild(TArtikelXml::RequiredChild(root, QStringLiteral("categories")), [&](const QDomElement& e) {
         TProduktLinie line;
@@ -111,7 +113,7 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc)
         line.SetName(Attr(e, "name"));
         line.SetDefaultArtikel(Attr(e, "defaultartikel"));
         if (e.hasAttribute(QStringLiteral("exklusiv")))
-            line.SetExklusiv(TArtikelXml::ParseBool(e.attribute(QStringLiteral("exklusiv"))));
+            line.SetExklusiv(TFixedFormat::TextToBool(e.attribute(QStringLiteral("exklusiv"))));
         m_produktLinien.push_back(line);
     });
 
@@ -135,7 +137,7 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc)
             group.SetId(Attr(e, "id"));
             group.SetName(Attr(e, "name"));
             if (e.hasAttribute(QStringLiteral("specialEffects")))
-                group.SetSpecialEffects(TArtikelXml::ParseBool(e.attribute(QStringLiteral("specialEffects"))));
+                group.SetSpecialEffects(TFixedFormat::TextToBool(e.attribute(QStringLiteral("specialEffects"))));
             m_gruppen.push_back(group);
         });
     }
@@ -167,11 +169,11 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
         if (const TProduktLinie* line = FindProduktLinie(e.attribute(QStringLiteral("category"))))
             a.SetProduktLinie(*line);
     }
-    a.SetActive(TArtikelXml::ParseBool(Attr(e, "active")));
+    a.SetActive(TFixedFormat::TextToBool(Attr(e, "active")));
     if (e.hasAttribute(QStringLiteral("system")))
-        a.SetSystem(TArtikelXml::ParseBool(e.attribute(QStringLiteral("system"))));
+        a.SetSystem(TFixedFormat::TextToBool(e.attribute(QStringLiteral("system"))));
     if (e.hasAttribute(QStringLiteral("default")))
-        a.SetDefault(TArtikelXml::ParseBool(e.attribute(QStringLiteral("default"))));
+        a.SetDefault(TFixedFormat::TextToBool(e.attribute(QStringLiteral("default"))));
 
     const QDomElement group = TArtikelXml::Child(e, QStringLiteral("group"));
     if (!group.isNull()) {
@@ -197,7 +199,7 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
     a.SetBarcode(Text(e, "barcode"));
     const QDomElement preis = TArtikelXml::Child(e, QStringLiteral("preis"));
     if (!preis.isNull())
-        a.SetPreis(TArtikelXml::ParseDecimal(preis.text()));
+        a.SetPreis(TFixedFormat::TextToFloat(preis.text()));
     a.SetPreisPositionsIncluded(Int(e, "preisPositionsIncluded"));
     a.SetPreisPositionsInterval(Int(e, "preisPositionsInterval"));
 
@@ -206,14 +208,14 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
         step.SetMin(TArtikelXml::ParseInt(Attr(s, "min")));
         step.SetNumber(Attr(s, "number"));
         step.SetBarcode(Attr(s, "barcode"));
-        step.SetPreis(TArtikelXml::ParseDecimal(s.text()));
+        step.SetPreis(TFixedFormat::TextToFloat(s.text()));
         a.AddStaffelPreis(step);
     });
     ForEachChild(TArtikelXml::Child(e, QStringLiteral("aktionen")), [&](const QDomElement& r) {
         TArtikelAktionsPreis rule;
         rule.SetInterval(TArtikelXml::ParseInt(Attr(r, "interval")));
         rule.SetType(TArtikelAktionsPreis::ReduzierungFromString(Attr(r, "type")));
-        rule.SetValue(TArtikelXml::ParseDecimal(r.text()));
+        rule.SetValue(TFixedFormat::TextToFloat(r.text()));
         a.AddAktionsPreis(rule);
     });
     ForEachChild(TArtikelXml::Child(e, QStringLiteral("addons")), [&](const QDomElement& z) {
@@ -223,7 +225,7 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
             addon.SetComparator(TArtikelZuschlag::ComparatorFromString(z.attribute(QStringLiteral("comparator"))));
         addon.SetCriteria(Attr(z, "criteria"));
         addon.SetGroup(Attr(z, "group"));
-        addon.SetValue(TArtikelXml::ParseDecimal(Attr(z, "value")));
+        addon.SetValue(TFixedFormat::TextToFloat(Attr(z, "value")));
         a.AddZuschlag(addon);
     });
     ForEachChild(e, [&](const QDomElement& child) {
@@ -253,7 +255,7 @@ void TArtikelKatalog::WriteXml(QDomDocument& doc) const
         g.setAttribute(QStringLiteral("id"), group.Id());
         g.setAttribute(QStringLiteral("name"), group.Name());
         if (!group.SpecialEffects())
-            g.setAttribute(QStringLiteral("specialEffects"), TArtikelXml::FormatBool(false));
+            g.setAttribute(QStringLiteral("specialEffects"), TFixedFormat::BoolToText(false));
         groups.appendChild(g);
     }
 
@@ -273,13 +275,13 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
     e.setAttribute(QStringLiteral("name"), a.Name());
     e.setAttribute(QStringLiteral("number"), a.Number());
     e.setAttribute(QStringLiteral("dsc"), a.Dsc());
-    e.setAttribute(QStringLiteral("active"), TArtikelXml::FormatBool(a.Active()));
+    e.setAttribute(QStringLiteral("active"), TFixedFormat::BoolToText(a.Active()));
     if (!a.Category().IsEmpty())
         e.setAttribute(QStringLiteral("category"), a.Category().Id());
     if (a.System())
-        e.setAttribute(QStringLiteral("system"), TArtikelXml::FormatBool(true));
+        e.setAttribute(QStringLiteral("system"), TFixedFormat::BoolToText(true));
     if (a.Default())
-        e.setAttribute(QStringLiteral("default"), TArtikelXml::FormatBool(true));
+        e.setAttribute(QStringLiteral("default"), TFixedFormat::BoolToText(true));
 
     if (&a.Oberflaeche() != &TOberflaeche::Keine())
         TArtikelXml::AddTextChild(e, QStringLiteral("oberflaeche"), a.Oberflaeche().GetDisplayText());
@@ -291,12 +293,12 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
     }
     if (!a.Barcode().isEmpty())
         TArtikelXml::AddTextChild(e, QStringLiteral("barcode"), a.Barcode());
-    TArtikelXml::AddTextChild(e, QStringLiteral("allowresize"), TArtikelXml::FormatBool(a.AllowResize()));
+    TArtikelXml::AddTextChild(e, QStringLiteral("allowresize"), TFixedFormat::BoolToText(a.AllowResize()));
     if (!a.AllowUploadOptimize())
-        TArtikelXml::AddTextChild(e, QStringLiteral("allowuploadoptimize"), TArtikelXml::FormatBool(false));
+        TArtikelXml::AddTextChild(e, QStringLiteral("allowuploadoptimize"), TFixedFormat::BoolToText(false));
     if (a.PluginTitle())
-        TArtikelXml::AddTextChild(e, QStringLiteral("plugintitle"), TArtikelXml::FormatBool(true));
-    TArtikelXml::AddTextChild(e, QStringLiteral("preis"), TArtikelXml::FormatDecimal(a.Preis()));
+        TArtikelXml::AddTextChild(e, QStringLiteral("plugintitle"), TFixedFormat::BoolToText(true));
+    TArtikelXml::AddTextChild(e, QStringLiteral("preis"), TFixedFormat::FloatToText(a.Preis()));
     TArtikelXml::AddTextChild(e, QStringLiteral("preisPositionsIncluded"), QString::number(a.PreisPositionsIncluded()));
     TArtikelXml::AddTextChild(e, QStringLiteral("preisPositionsInterval"), QString::number(a.PreisPositionsInterval()));
 
@@ -305,7 +307,7 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
         e.appendChild(list);
         for (const TArtikelStaffelPreis& step : a.Staffel()) {
             QDomElement s = TArtikelXml::AddTextChild(list, QStringLiteral("staffelpreis"),
-                                                      TArtikelXml::FormatDecimal(step.Preis()));
+                                                      TFixedFormat::FloatToText(step.Preis()));
             s.setAttribute(QStringLiteral("min"), QString::number(step.Min()));
             s.setAttribute(QStringLiteral("number"), step.Number());
             s.setAttribute(QStringLiteral("barcode"), step.Barcode());
@@ -316,7 +318,7 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
         e.appendChild(list);
         for (const TArtikelAktionsPreis& rule : a.Aktionen()) {
             QDomElement r = TArtikelXml::AddTextChild(list, QStringLiteral("aktionspreis"),
-                                                      TArtikelXml::FormatDecimal(rule.Value()));
+                                                      TFixedFormat::FloatToText(rule.Value()));
             r.setAttribute(QStringLiteral("interval"), QString::number(rule.Interval()));
             r.setAttribute(QStringLiteral("type"), TArtikelAktionsPreis::ReduzierungToString(rule.Type()));
         }
@@ -330,7 +332,7 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
             z.setAttribute(QStringLiteral("comparator"), TArtikelZuschlag::ComparatorToString(addon.Comparator()));
             z.setAttribute(QStringLiteral("criteria"), addon.Criteria());
             z.setAttribute(QStringLiteral("group"), addon.Group());
-            z.setAttribute(QStringLiteral("value"), TArtikelXml::FormatDecimal(addon.Value()));
+            z.setAttribute(QStringLiteral("value"), TFixedFormat::FloatToText(addon.Value()));
             list.appendChild(z);
         }
     }

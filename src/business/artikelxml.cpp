@@ -1,10 +1,12 @@
 #include "business/artikelxml.h"
 
+#include <limits>
+
 #include <QDomDocument>
 #include <QDomText>
-#include <QLocale>
 
 #include "system/exception.h"
+#include "system/fixedformat.h"
 
 namespace kvr {
 
@@ -28,49 +30,12 @@ QDomElement TArtikelXml::RequiredChild(const QDomElement& element, const QString
     return child;
 }
 
-bool TArtikelXml::ParseBool(const QString& text)
-{
-    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid boolean value").arg(text));
-    return number != 0;
-}
-
 std::int32_t TArtikelXml::ParseInt(const QString& text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
+    const qint64 value = TFixedFormat::TextToInt(text);
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
         throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
-double TArtikelXml::ParseDecimal(const QString& text)
-{
-    bool ok = false;
-    QLocale german(QLocale::German, QLocale::Germany);
-    german.setNumberOptions(QLocale::RejectGroupSeparator);
-    const double value = german.toDouble(text.trimmed(), &ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return value;
-}
-
-QString TArtikelXml::FormatBool(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-QString TArtikelXml::FormatDecimal(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    return std::int32_t(value);
 }
 
 QDomElement TArtikelXml::AddTextChild(QDomElement& parent, const QString& name, const QString& text)

@@ -9,8 +9,8 @@
 
 namespace kvr {
 
-/// The value forms of the catalogue file: required and optional attributes and children, booleans,
-/// integers and decimals in the fixed German format.
+/// The element access of the catalogue file: required attributes and children, whole numbers of 32 bits,
+/// text children. Booleans and decimals use the fixed format of every settings document.
 class TArtikelXml
 {
 public:
@@ -21,14 +21,8 @@ public:
     /// The first direct child element of that name; raises "Child <name> not found" when missing.
     static QDomElement RequiredChild(const QDomElement& element, const QString& name);
 
-    /// "True"/"False" in any case, or a number (0 false, any other true).
-    static bool ParseBool(const QString& text);
+    /// A whole number of 32 bits; raises "'%s' is not a valid integer value".
     static std::int32_t ParseInt(const QString& text);
-    /// A decimal with a decimal comma.
-    static double ParseDecimal(const QString& text);
-
-    static QString FormatBool(bool value);
-    static QString FormatDecimal(double value);
 
     /// Appends a child element with a text.
     static QDomElement AddTextChild(QDomElement& parent, const QString& name, const QString& text);
