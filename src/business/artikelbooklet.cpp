@@ -14,6 +14,18 @@ bool TArtikelBooklet::Equals(const TArtikelBooklet& other) const
         && m_autoSuggest == other.m_autoSuggest && m_optMode == other.m_optMode;
 }
 
+void TArtikelBooklet::Assign(const IXmlObject& source)
+{
+    if (const auto* other = dynamic_cast<const TArtikelBooklet*>(&source))
+        Assign(*other);
+}
+
+bool TArtikelBooklet::Equals(const IXmlObject& other) const
+{
+    const auto* booklet = dynamic_cast<const TArtikelBooklet*>(&other);
+    return booklet && Equals(*booklet);
+}
+
 void TArtikelBooklet::Load(const QDomElement& element)
 {
     Guarded(QStringLiteral("TArtikelBooklet.Load"), [&] {

@@ -7,6 +7,8 @@
 #include <QDomElement>
 #include <QString>
 
+#include "system/xmlobject.h"
+
 namespace kvr {
 
 enum TArtikelBookletOptMode : int
@@ -18,7 +20,7 @@ enum TArtikelBookletOptMode : int
 
 /// How image positions of one article are composed into books: which articles make the book and its
 /// pages, how many images a book takes, and how the offer is preset.
-class TArtikelBooklet
+class TArtikelBooklet : public IXmlObject
 {
 public:
     const QString& Id() const { return m_id; }
@@ -40,14 +42,17 @@ public:
     TArtikelBookletOptMode OptMode() const { return m_optMode; }
     void SetOptMode(TArtikelBookletOptMode mode) { m_optMode = mode; }
 
-    void Initialize() {}
+    void Initialize() override {}
     void Assign(const TArtikelBooklet& other) { *this = other; }
+    /// Copies every field when `source` is a booklet rule; does nothing otherwise.
+    void Assign(const IXmlObject& source) override;
     /// Every field equal, texts compared with case.
     bool Equals(const TArtikelBooklet& other) const;
+    bool Equals(const IXmlObject& other) const override;
     /// Reads the nine attributes of a booklet element; any failure is wrapped as "TArtikelBooklet.Load".
-    void Load(const QDomElement& element);
+    void Load(const QDomElement& element) override;
     /// Booklets are never written: raises "TArtikelBooklet.Save: method not supported".
-    void Save(QDomElement& element) const;
+    void Save(QDomElement& element) const override;
 
 private:
     QString m_id;

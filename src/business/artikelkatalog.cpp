@@ -85,9 +85,10 @@ const TArtikel* TArtikelKatalog::GetDefaultArtikel() const
 
 const TArtikelBooklet* TArtikelKatalog::FindBooklet(const QString& sourceArticle) const
 {
-    for (const TArtikelBooklet& booklet : m_booklets) {
-        if (booklet.SourceArticle() == sourceArticle)
-            return &booklet;
+    for (int i = 0; i < m_booklets.Count(); ++i) {
+        const TArtikelBooklet* booklet = m_booklets.ItemAs<TArtikelBooklet>(i);
+        if (booklet && booklet->SourceArticle() == sourceArticle)
+            return booklet;
     }
     return nullptr;
 }
@@ -117,18 +118,10 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc)
         m_produktLinien.push_back(line);
     });
 
-    m_booklets.clear();
+    m_booklets.Clear();
     const QDomElement booklets = TArtikelXml::Child(root, QStringLiteral("booklets"));
-    if (!booklets.isNull()) {
-        Guarded(QStringLiteral("TXmlObjectList.Load"), [&] {
-            ForEachChild(booklets, [&](const QDomElement& e) {
-                TArtikelBooklet booklet;
-                booklet.Initialize();
-                booklet.Load(e);
-                m_booklets.push_back(booklet);
-            });
-        });
-    }
+    if (!booklets.isNull())
+        m_booklets.Load(booklets, XmlObjectFactory<TArtikelBooklet>(), false, false, QString());
 
     const QDomElement groups = TArtikelXml::Child(root, QStringLiteral("groups"));
     if (!groups.isNull()) {

@@ -10,6 +10,7 @@
 
 #include "business/artikel.h"
 #include "business/artikelbooklet.h"
+#include "system/xmlobjectlist.h"
 
 namespace kvr {
 
@@ -31,7 +32,7 @@ public:
     const std::vector<TProduktLinie>& ProduktLinien() const { return m_produktLinien; }
     const std::vector<TArtikelGruppe>& Gruppen() const { return m_gruppen; }
     const TArtikelList& Artikel() const { return m_artikel; }
-    const std::vector<TArtikelBooklet>& Booklets() const { return m_booklets; }
+    const TXmlObjectList& Booklets() const { return m_booklets; }
 
     /// The product line of that id (with case; the last one when several match); null when none.
     const TProduktLinie* FindProduktLinie(const QString& id) const;
@@ -66,7 +67,7 @@ private:
     std::vector<TProduktLinie> m_produktLinien;
     std::vector<TArtikelGruppe> m_gruppen;
     TArtikelList m_artikel;
-    std::vector<TArtikelBooklet> m_booklets;
+    TXmlObjectList m_booklets;
 };
 
 } // namespace kvr

@@ -66,7 +66,8 @@ TEST(ArtikelKatalogTest, DefaultCatalogueIsCompleteAndConsistent)
     // Every reference inside the catalogue resolves.
     for (const TProduktLinie& line : k.ProduktLinien())
         EXPECT_NE(k.FindArtikel(line.DefaultArtikel()), nullptr) << line.Id().toStdString();
-    for (const TArtikelBooklet& b : k.Booklets()) {
+    for (int i = 0; i < k.Booklets().Count(); ++i) {
+        const TArtikelBooklet& b = *k.Booklets().ItemAs<TArtikelBooklet>(i);
         EXPECT_NE(k.FindArtikel(b.SourceArticle()), nullptr);
         EXPECT_NE(k.FindArtikel(b.TargetArticle()), nullptr);
         EXPECT_NE(k.FindArtikel(b.TargetArticlePage()), nullptr);
@@ -126,10 +127,10 @@ TEST(ArtikelKatalogTest, FixtureWithEveryElementKind)
     EXPECT_FALSE(k.FindGruppe("NOFX")->SpecialEffects());
     EXPECT_TRUE(k.FindGruppe("PRINT")->SpecialEffects());
 
-    ASSERT_EQ(k.Booklets().size(), 2u);
+    ASSERT_EQ(k.Booklets().Count(), 2);
     EXPECT_EQ(k.FindBooklet("A1")->Id(), "BK");
     EXPECT_EQ(k.FindBooklet("A1")->OptMode(), omIn);
-    EXPECT_EQ(k.Booklets()[1].OptMode(), omNone);
+    EXPECT_EQ(k.Booklets().ItemAs<TArtikelBooklet>(1)->OptMode(), omNone);
     EXPECT_EQ(k.FindBooklet("a1"), nullptr);
 
     ASSERT_EQ(k.Artikel().Count(), 7);
@@ -208,7 +209,7 @@ TEST(ArtikelKatalogTest, DocumentWithoutOptionalPartsReadsEmpty)
         <categories/><articles/></a>)"));
     EXPECT_EQ(k.HaendlerNr(), 0);
     EXPECT_FALSE(k.Postal());
-    EXPECT_TRUE(k.Booklets().empty());
+    EXPECT_EQ(k.Booklets().Count(), 0);
     EXPECT_TRUE(k.Gruppen().empty());
     EXPECT_EQ(k.Artikel().Count(), 0);
     EXPECT_EQ(k.GetDefaultArtikel(), nullptr);
@@ -292,6 +293,6 @@ TEST(ArtikelKatalogTest, WrittenCatalogueReadsBackTheSame)
     EXPECT_EQ(a.Options()[0].Default(), "R0");
     EXPECT_EQ(a.GetAuspraegungText("RW AK"), b.GetAuspraegungText("RW AK"));
     EXPECT_EQ(again.FindGruppe("NOFX")->SpecialEffects(), false);
-    EXPECT_EQ(again.Booklets().size(), 2u);
+    EXPECT_EQ(again.Booklets().Count(), 2);
     EXPECT_TRUE(again.FindArtikel("a1")->System());
 }
