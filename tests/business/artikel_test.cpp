@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "business/artikel.h"
+#include "support/thrownmessage.h"
 #include "system/exception.h"
 
 using namespace kvr;
+using kvr::test::ThrownMessage;
 
 namespace {
 
@@ -24,16 +26,6 @@ TArtikelAuspraegung Option(const QString& type, std::initializer_list<std::pair<
     for (const auto& [code, text] : values)
         option.AddValue(code, text);
     return option;
-}
-
-QString ThrownMessage(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nothing thrown>");
 }
 
 } // namespace

@@ -10,21 +10,13 @@
 #include "business/artikelzuschlag.h"
 #include "business/oberflaeche.h"
 #include "business/produktlinie.h"
+#include "support/thrownmessage.h"
 #include "system/exception.h"
 
 using namespace kvr;
+using kvr::test::ThrownMessage;
 
 namespace {
-
-QString ThrownMessage(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nothing thrown>");
-}
 
 QDomElement Parse(QDomDocument& doc, const char* xml)
 {
