@@ -12,14 +12,6 @@ namespace kvr {
 
 namespace {
 
-QString DemangledName(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
-}
-
 ExceptionHandler& Handler()
 {
     static ExceptionHandler handler;
@@ -37,6 +29,14 @@ void DefaultHandler(const std::exception& e)
 }
 
 } // namespace
+
+QString DemangledTypeName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
+}
 
 Exception::Exception(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
 
@@ -56,7 +56,7 @@ QString ExceptionClassName(const std::exception& e)
 {
     if (const auto* own = dynamic_cast<const Exception*>(&e))
         return own->ClassName();
-    return DemangledName(typeid(e));
+    return DemangledTypeName(typeid(e));
 }
 
 QString ExceptionMessage(const std::exception& e)

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
 private:
     std::vector<ContextLine> m_context;
 };
+
+/// The readable, fully qualified name of a C++ type ("kvr::TFileTools").
+QString DemangledTypeName(const std::type_info& type);
 
 /// The class name an error report shows for any exception.
 QString ExceptionClassName(const std::exception& e);

@@ -1,8 +1,5 @@
 #include "system/xmlobjectlist.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <typeinfo>
 
 #include <QDomNode>
@@ -14,13 +11,10 @@ namespace kvr {
 
 namespace {
 
+/// The class name alone, as the error texts show it.
 QString ClassNameOf(const std::type_info& type)
 {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    // The class name alone, as the error texts show it.
-    return QString::fromLatin1(status == 0 && name ? name.get() : type.name()).section(QStringLiteral("::"), -1);
+    return DemangledTypeName(type).section(QStringLiteral("::"), -1);
 }
 
 std::unique_ptr<IXmlObject> NewObject(const TXmlObjectFactory& factory, const QString& className)
