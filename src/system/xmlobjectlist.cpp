@@ -52,7 +52,7 @@ void TXmlObjectList::Load(const QDomElement& element, const TXmlObjectFactory& f
     }
 }
 
-void TXmlObjectList::Save(QDomElement& element, const QString& name) const
+void TXmlObjectList::Save(QDomElement element, const QString& name) const
 {
     try {
         while (!element.firstChild().isNull())

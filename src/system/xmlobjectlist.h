@@ -21,6 +21,8 @@ public:
     TXmlObjectList() = default;
     TXmlObjectList(const TXmlObjectList&) = delete;
     TXmlObjectList& operator=(const TXmlObjectList&) = delete;
+    TXmlObjectList(TXmlObjectList&&) = default;
+    TXmlObjectList& operator=(TXmlObjectList&&) = default;
     virtual ~TXmlObjectList() = default;
 
     /// The class name used in the error contexts.
@@ -33,7 +35,7 @@ public:
     void Load(const QDomElement& element, const TXmlObjectFactory& factory, bool except, bool append,
               const QString& name);
     /// Replaces the children of `element` by one child `name` per item.
-    void Save(QDomElement& element, const QString& name) const;
+    void Save(QDomElement element, const QString& name) const;
     /// Replaces the items by copies of the source's items.
     void Assign(const TXmlObjectList& source);
     bool Equals(const TXmlObjectList& other) const;

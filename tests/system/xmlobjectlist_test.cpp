@@ -126,7 +126,7 @@ TEST(XmlObjectListTest, LoadFailureIsWrappedAndKeepsEarlierItems)
 TEST(XmlObjectListTest, SaveReplacesTheChildren)
 {
     QDomDocument document;
-    QDomElement root = Parse(document, R"(<l><old/><!-- gone too --></l>)");
+    const QDomElement root = Parse(document, R"(<l><old/><!-- gone too --></l>)");
     TXmlObjectList list;
     for (const char* v : {"a", "b"}) {
         auto item = std::make_unique<TValueItem>();
