@@ -1,11 +1,7 @@
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include "system/exception.h"
-#include "system/logfile.h"
+#include "support/scopedlog.h"
+#include "support/thrownmessage.h"
 #include "system/notifyeventlist.h"
 
 using namespace kvr;
@@ -19,16 +15,6 @@ struct Listener
     void Changed(void* sender) { *calls << name + (sender ? QStringLiteral("+") : QStringLiteral("-")); }
     void Other(void*) { *calls << name + QStringLiteral(" other"); }
 };
-
-QString ExceptionText(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -67,16 +53,16 @@ TEST(NotifyEventListTest, DuplicateAndMissingEventsRaise)
     Listener b{&calls, "b"};
     TNotifyEventList list;
     list.Attach(TNotifyEvent::Bind(&a, &Listener::Changed));
-    EXPECT_EQ(ExceptionText([&] { list.Attach(TNotifyEvent::Bind(&a, &Listener::Changed)); }),
+    EXPECT_EQ(test::ThrownMessage([&] { list.Attach(TNotifyEvent::Bind(&a, &Listener::Changed)); }),
               "NotifyEvent already attached");
-    EXPECT_EQ(ExceptionText([&] { list.Detach(TNotifyEvent::Bind(&b, &Listener::Changed)); }),
+    EXPECT_EQ(test::ThrownMessage([&] { list.Detach(TNotifyEvent::Bind(&b, &Listener::Changed)); }),
               "NotifyEvent not attached");
-    EXPECT_EQ(ExceptionText([&] { list.Detach(TNotifyEvent::Bind(&a, &Listener::Other)); }),
+    EXPECT_EQ(test::ThrownMessage([&] { list.Detach(TNotifyEvent::Bind(&a, &Listener::Other)); }),
               "NotifyEvent not attached");
     EXPECT_EQ(list.IndexOf(TNotifyEvent::Bind(&b, &Listener::Changed)), -1);
     EXPECT_EQ(list.Count(), 1);
     list.Detach(TNotifyEvent::Bind(&a, &Listener::Changed));
-    EXPECT_EQ(ExceptionText([&] { list.Detach(TNotifyEvent::Bind(&a, &Listener::Changed)); }),
+    EXPECT_EQ(test::ThrownMessage([&] { list.Detach(TNotifyEvent::Bind(&a, &Listener::Changed)); }),
               "NotifyEvent not attached");
 }
 
@@ -96,22 +82,12 @@ TEST(NotifyEventListTest, AHandlerMayDetachItselfWhileNotified)
 
 TEST(NotifyEventListTest, DestroyedWhileConnectedLogsInsteadOfRaising)
 {
-    QTemporaryDir dir;
-    const QString oldCurrent = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    QFile(dir.filePath("nohomedir.txt")).open(QIODevice::WriteOnly);
-    TLogFile::Instance().DetectNoHomeDir();
-
+    const test::ScopedLog log;
     int listener = 0;
     EXPECT_NO_THROW({
         TNotifyEventList list;
         list.Attach(TNotifyEvent::Make(&listener, "a", {}));
         list.Attach(TNotifyEvent::Make(&listener, "b", {}));
     });
-    QFile log(TLogFile::Instance().GetLogFileName());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("2 NotifyEvents are connected. Object cannot be destroyed "));
-
-    QDir::setCurrent(oldCurrent);
-    TLogFile::Instance().DetectNoHomeDir();
+    EXPECT_TRUE(log.Text().contains("2 NotifyEvents are connected. Object cannot be destroyed "));
 }
