@@ -13,10 +13,12 @@
 #include "platform/httpclient.h"
 #include "platform/netexception.h"
 #include "platform/transfercancel.h"
+#include "support/netfailure.h"
 #include "support/scopedlog.h"
 #include "support/serverprocess.h"
 
 using namespace kvr;
+using kvr::test::NetFailure;
 using kvr::test::ServerProcess;
 
 namespace {
@@ -72,18 +74,6 @@ protected:
     }
 
     void Login(TFtpClient& client) { client.SetLogin(m_server.Process().HostPort(), kUser, kPassword); }
-
-    template <class F>
-    static NetException Failure(F&& body)
-    {
-        try {
-            body();
-        } catch (const NetException& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no NetException raised";
-        return NetException(NetException::Kind::Other, QString());
-    }
 
     static QByteArray Content(int n)
     {
@@ -190,28 +180,28 @@ TEST_F(FtpClientTest, FailuresRaiseClearErrors)
 {
     TFtpClient client;
     client.SetLogin(m_server.Process().HostPort(), kUser, QStringLiteral("falsch"));
-    NetException e = Failure([&] { client.Connect(); });
+    NetException e = NetFailure([&] { client.Connect(); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::LoginDenied) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("Login denied"))) << e.Message().toStdString();
     EXPECT_FALSE(client.Connected());
 
     Login(client);
     client.Connect();
-    e = Failure([&] { client.Rename(QStringLiteral("fehlt.tmp"), QStringLiteral("fehlt.dsc")); });
+    e = NetFailure([&] { client.Rename(QStringLiteral("fehlt.tmp"), QStringLiteral("fehlt.dsc")); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::RemoteError) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("FTP RNFR/RNTO ftp://"))) << e.Message().toStdString();
-    EXPECT_EQ(Failure([&] { client.Size(QStringLiteral("fehlt.jpg")); }).ErrorKind(), NetException::Kind::RemoteError);
-    e = Failure([&] { client.Store(m_local.filePath(QStringLiteral("none.jpg")), QStringLiteral("none.jpg")); });
+    EXPECT_EQ(NetFailure([&] { client.Size(QStringLiteral("fehlt.jpg")); }).ErrorKind(), NetException::Kind::RemoteError);
+    e = NetFailure([&] { client.Store(m_local.filePath(QStringLiteral("none.jpg")), QStringLiteral("none.jpg")); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::LocalFile);
     // A line break in a name would smuggle in a command of its own.
-    e = Failure([&] { client.Delete(QStringLiteral("a.jpg\r\nDELE b.jpg")); });
+    e = NetFailure([&] { client.Delete(QStringLiteral("a.jpg\r\nDELE b.jpg")); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::Other);
     // After failed commands the session goes on.
     EXPECT_TRUE(client.List().isEmpty());
 
     TFtpClient refused;
     refused.SetLogin(QStringLiteral("127.0.0.1:%1").arg(kvr::test::ClosedPort()), kUser, kPassword);
-    EXPECT_EQ(Failure([&] { refused.Connect(); }).ErrorKind(), NetException::Kind::ConnectFailed);
+    EXPECT_EQ(NetFailure([&] { refused.Connect(); }).ErrorKind(), NetException::Kind::ConnectFailed);
 }
 
 TEST_F(FtpClientTest, CancelFromAnotherThreadEndsAStore)
@@ -232,7 +222,7 @@ TEST_F(FtpClientTest, CancelFromAnotherThreadEndsAStore)
         cancel->Cancel();
     });
     const QString local = LocalFile(QStringLiteral("big.bin"), Content(20000000));
-    const NetException e = Failure([&] { client.Store(local, QStringLiteral("big.bin")); });
+    const NetException e = NetFailure([&] { client.Store(local, QStringLiteral("big.bin")); });
     started.store(true);
     canceller.join();
     EXPECT_TRUE(e.IsCancelled()) << e.Message().toStdString();

@@ -16,10 +16,12 @@
 #include "platform/httpclient.h"
 #include "platform/netexception.h"
 #include "platform/transfercancel.h"
+#include "support/netfailure.h"
 #include "support/scopedlog.h"
 #include "support/serverprocess.h"
 
 using namespace kvr;
+using kvr::test::NetFailure;
 using kvr::test::ServerProcess;
 
 namespace {
@@ -36,19 +38,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(s_server->IsRunning()) << s_server->Error().toStdString(); }
 
     static QString Url(const QString& path) { return s_server->BaseUrl() + path; }
-
-    /// Runs `body`, which must raise a NetException, and returns it.
-    template <class F>
-    static NetException Failure(F&& body)
-    {
-        try {
-            body();
-        } catch (const NetException& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no NetException raised";
-        return NetException(NetException::Kind::Other, QString());
-    }
 
     static ServerProcess* s_server;
 };
@@ -80,7 +69,7 @@ TEST_F(HttpClientTest, GetReturnsBodyAndCodeAndSendsTheUserAgent)
 TEST_F(HttpClientTest, ErrorStatusRaisesWithTheStatusLine)
 {
     THttpClient client;
-    const NetException e = Failure([&] { client.Get(Url("/status/404")); });
+    const NetException e = NetFailure([&] { client.Get(Url("/status/404")); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::HttpStatus);
     EXPECT_EQ(e.HttpCode(), 404);
     EXPECT_TRUE(e.Message().contains(QStringLiteral("404 Not Found"))) << e.Message().toStdString();
@@ -113,7 +102,7 @@ TEST_F(HttpClientTest, GetToFileReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(progress.back(), std::make_pair(qint64(300000), qint64(300000)));
 
     // A failed download leaves the old file as it was.
-    const NetException e = Failure([&] { client.GetToFile(Url("/status/500"), path); });
+    const NetException e = NetFailure([&] { client.GetToFile(Url("/status/500"), path); });
     EXPECT_EQ(e.HttpCode(), 500);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), Pattern(300000));
@@ -186,7 +175,7 @@ TEST_F(HttpClientTest, PostOfAMissingFileFailsBeforeSending)
     THttpForm form;
     form.AddFile(QStringLiteral("file"), QStringLiteral("/nonexistent/none.jpg"));
     THttpClient client;
-    const NetException e = Failure([&] { client.Post(Url("/form"), form); });
+    const NetException e = NetFailure([&] { client.Post(Url("/form"), form); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::LocalFile);
     EXPECT_TRUE(e.Message().contains(QStringLiteral("/nonexistent/none.jpg")));
 }
@@ -203,7 +192,7 @@ TEST_F(HttpClientTest, ProxyIsUsedWithItsLogin)
     EXPECT_EQ(QString::fromUtf8(response.body), QStringLiteral("proxied ") + origin);
 
     client.SetProxy({QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"), QStringLiteral("wrong")});
-    EXPECT_EQ(Failure([&] { client.Get(origin); }).HttpCode(), 407);
+    EXPECT_EQ(NetFailure([&] { client.Get(origin); }).HttpCode(), 407);
 }
 
 TEST_F(HttpClientTest, WithoutProxyTheEnvironmentProxyIsIgnored)
@@ -213,7 +202,7 @@ TEST_F(HttpClientTest, WithoutProxyTheEnvironmentProxyIsIgnored)
     const QByteArray old = qgetenv("http_proxy");
     qputenv("http_proxy", proxy.BaseUrl().toUtf8());
     THttpClient client;
-    const NetException e = Failure(
+    const NetException e = NetFailure(
         [&] { client.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(kvr::test::ClosedPort())); });
     if (old.isNull())
         qunsetenv("http_proxy");
@@ -227,7 +216,7 @@ TEST_F(HttpClientTest, StalledServerEndsWithATimeout)
 {
     THttpClient client;
     client.SetTimeouts({2000, 1000, 1});
-    const NetException e = Failure([&] { client.Get(Url("/stall?s=20")); });
+    const NetException e = NetFailure([&] { client.Get(Url("/stall?s=20")); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::Timeout) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("Timeout was reached"))) << e.Message().toStdString();
 
@@ -257,14 +246,14 @@ TEST_F(HttpClientTest, CancelFromAnotherThreadEndsARunningTransfer)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             cancel->Cancel();
         });
-        const NetException e = Failure([&] { client.Get(Url(c.path)); });
+        const NetException e = NetFailure([&] { client.Get(Url(c.path)); });
         started.store(true);
         canceller.join();
         EXPECT_TRUE(e.IsCancelled()) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" cancelled"))) << e.Message().toStdString();
 
         // The cancel holds for later requests until it is reset.
-        EXPECT_TRUE(Failure([&] { client.Get(Url("/echo")); }).IsCancelled());
+        EXPECT_TRUE(NetFailure([&] { client.Get(Url("/echo")); }).IsCancelled());
         cancel->Reset();
         EXPECT_EQ(client.Get(Url("/echo")).code, 200);
     }
