@@ -1,0 +1,26 @@
+#pragma once
+
+// The pixel size of JPEG, PNG and TIFF files read from their headers alone.
+
+#include <optional>
+
+#include <QSize>
+#include <QString>
+
+namespace kvr {
+
+class TBoundedReader;
+
+/// Finds an image's pixel size in the first bytes of its file without decoding it. Answers nothing for
+/// other formats and for headers that are damaged or point outside the file.
+class TImageHeaderReader
+{
+public:
+    static std::optional<QSize> ReadSize(const QString& fileName);
+
+    static std::optional<QSize> ReadJpegSize(TBoundedReader& reader);
+    static std::optional<QSize> ReadPngSize(TBoundedReader& reader);
+    static std::optional<QSize> ReadTiffSize(TBoundedReader& reader);
+};
+
+} // namespace kvr
