@@ -107,6 +107,7 @@ public:
 
     QStringList FolderEntries() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden); }
 
+    test::ScopedDataHome m_home; // the log goes to a temporary home folder
     QTemporaryDir m_dir;
 };
 
@@ -299,20 +300,6 @@ TEST_F(SettingsArchiveTest, SaveXmlReplacesTheEntryAndKeepsOtherEntries)
     EXPECT_EQ(UnzipEntry(QStringLiteral("readme.txt")), QByteArray("readme"));
 }
 
-/// The log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture() : m_start(ReadAll(TLogFile::Instance().GetLogFileName()).size()) {}
-    QString Lines() const
-    {
-        return QString::fromUtf8(ReadAll(TLogFile::Instance().GetLogFileName()).mid(m_start));
-    }
-
-private:
-    qsizetype m_start;
-};
-
 TEST(SettingsReadChildValue, MissingChildLogsWarningAndRaisesWhenRequired)
 {
     const test::ScopedDataHome home;
@@ -321,13 +308,13 @@ TEST(SettingsReadChildValue, MissingChildLogsWarningAndRaisesWhenRequired)
 
     EXPECT_EQ(TSettings::ReadChildValue(root, "present", "d", true), QStringLiteral("here"));
 
-    LogCapture optional;
+    test::LogCapture optional;
     EXPECT_EQ(TSettings::ReadChildValue(root, "absent", "fallback"), QStringLiteral("fallback"));
     EXPECT_TRUE(optional.Lines().contains(
         QStringLiteral("Warning       ChildNode absent not found, using default value 'fallback'")))
         << optional.Lines().toStdString();
 
-    LogCapture required;
+    test::LogCapture required;
     try {
         TSettings::ReadChildValue(root, "needed", "", true);
         ADD_FAILURE() << "no error";
@@ -340,7 +327,7 @@ TEST(SettingsReadChildValue, MissingChildLogsWarningAndRaisesWhenRequired)
 TEST_F(SettingsArchiveTest, LoadFailureIsLoggedAsError)
 {
     const test::ScopedDataHome home;
-    LogCapture log;
+    test::LogCapture log;
     EXPECT_THROW(TSettings::Create<TProbeSettings>(Folder()), ApplicationException);
     EXPECT_TRUE(log.Lines().contains(QStringLiteral("Error loading settings TProbeSettings:error in TProbeSettings.Load@0")))
         << log.Lines().toStdString();

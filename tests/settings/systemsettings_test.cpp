@@ -45,17 +45,6 @@ QByteArray Without(const QByteArray& xml, const QString& path)
     return TSettings::SerializeXml(document);
 }
 
-/// The log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture() : m_start(test::ReadAll(TLogFile::Instance().GetLogFileName()).size()) {}
-    QString Lines() const { return QString::fromUtf8(test::ReadAll(TLogFile::Instance().GetLogFileName()).mid(m_start)); }
-
-private:
-    qsizetype m_start;
-};
-
 class SystemSettingsTest : public ::testing::Test
 {
 protected:
@@ -131,7 +120,7 @@ TEST_F(SystemSettingsTest, StagedArchivePointsEveryServiceAtTheLabSimulator)
 
 TEST_F(SystemSettingsTest, MissingOptionalElementsGiveDefaultsWithTheirWarnings)
 {
-    LogCapture log;
+    test::LogCapture log;
     const auto settings = LoadXml(kMinimalXml);
     EXPECT_EQ(settings->Version(), QStringLiteral("20240301"));
     EXPECT_EQ(settings->HttpTimeout(), 0);
@@ -180,7 +169,7 @@ TEST_F(SystemSettingsTest, MissingRequiredElementFailsTheLoad)
             << path.toStdString() << ": " << error.toStdString();
     }
 
-    LogCapture log;
+    test::LogCapture log;
     LoadError(Without(kMinimalXml, QStringLiteral("internet/urls/faq")));
     EXPECT_TRUE(log.Lines().contains(QStringLiteral("ChildNode faq not found, using default value ''")));
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "settings/installationconfig.h"
+#include "system/logfile.h"
 
 namespace kvr::test {
 
@@ -60,6 +61,17 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
+
+/// The log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture() : m_start(ReadAll(TLogFile::Instance().GetLogFileName()).size()) {}
+    QString Lines() const { return QString::fromUtf8(ReadAll(TLogFile::Instance().GetLogFileName()).mid(m_start)); }
+
+private:
+    qsizetype m_start;
+};
 
 /// Points the user's data folder (and so the home folder and the log) at a temporary folder while
 /// it lives.
