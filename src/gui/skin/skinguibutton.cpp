@@ -1,5 +1,7 @@
 #include "gui/skin/skinguibutton.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPen>
 
@@ -43,11 +45,12 @@ void TSkinGuiButton::Draw(QPainter& target)
 void TSkinGuiButton::DrawHighlightFrame(QPainter& target) const
 {
     // The outline runs through the pen's middle; insetting by half the pen keeps every pixel of the
-    // frame inside the bounds, so a repaint of the bounds wipes it.
+    // frame inside the bounds, so a repaint of the bounds wipes it. QPainter strokes a QRect's far
+    // edges one pixel further out, hence the -1 there.
     const int w = std::max(1, m_frameWidth);
     const int inLow = w / 2;
     const int inHigh = (w + 1) / 2;
-    const QRect path(QPoint(Left() + inLow, Top() + inLow), QPoint(Right() - inHigh, Bottom() - inHigh));
+    const QRect path(QPoint(Left() + inLow, Top() + inLow), QPoint(Right() - inHigh - 1, Bottom() - inHigh - 1));
     target.save();
     target.setRenderHint(QPainter::Antialiasing, false);
     target.setBrush(Qt::NoBrush);

@@ -72,7 +72,7 @@ public:
     virtual void MouseLeave();
     /// Runs OnClick when enabled and not already inside this control's click.
     virtual void Click();
-    virtual void DblClick(int x, int y) {}
+    virtual void DblClick(int /*x*/, int /*y*/) {}
 
     /// Asks the container to repaint the control (fully or only its rectangle).
     void Invalidate(bool fullRedraw);

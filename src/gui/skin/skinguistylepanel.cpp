@@ -45,7 +45,7 @@ void TSkinGuiStylePanel::Draw(QPainter& target)
             target.setPen(pen);
             target.setBrush(Qt::NoBrush);
             target.drawRect(QRect(QPoint(Left() + w / 2, Top() + w / 2),
-                                  QPoint(Right() - (w + 1) / 2, Bottom() - (w + 1) / 2)));
+                                  QPoint(Right() - (w + 1) / 2 - 1, Bottom() - (w + 1) / 2 - 1)));
             target.restore();
         }
 
