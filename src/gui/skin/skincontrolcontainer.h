@@ -2,11 +2,12 @@
 
 // What a window-less skin control and its users know of the surface that holds it.
 
-#include <functional>
 #include <memory>
 
 #include <QPoint>
 #include <QString>
+
+#include "system/notifyeventlist.h"
 
 namespace kvr {
 
@@ -17,9 +18,6 @@ class TSkinGuiControl;
 class ISkinControlContainer
 {
 public:
-    /// Called with the control hit by an accepted left mouse-down, before that control's click.
-    using MouseDownListener = std::function<void(TSkinGuiControl& sender)>;
-
     virtual void SendToBack(TSkinGuiControl& control) = 0;
     virtual void BringToFront(TSkinGuiControl& control) = 0;
     /// The first control whose name equals `name` ignoring case; null when there is none.
@@ -30,10 +28,10 @@ public:
     virtual QPoint ScreenToControl(int x, int y, const TSkinGuiControl& control) const = 0;
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
-    /// `owner` identifies the listener: attaching an owner twice raises "NotifyEvent already attached",
-    /// removing an absent one "NotifyEvent not attached".
-    virtual void AddMouseDownListener(const void* owner, MouseDownListener listener) = 0;
-    virtual void RemoveMouseDownListener(const void* owner) = 0;
+    /// Listeners are called with the control (a TSkinGuiControl*) hit by an accepted left mouse-down,
+    /// before that control's click.
+    virtual void AddMouseDownListener(const TNotifyEvent& event) = 0;
+    virtual void RemoveMouseDownListener(const TNotifyEvent& event) = 0;
 
 protected:
     ~ISkinControlContainer() = default;

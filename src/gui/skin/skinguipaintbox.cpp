@@ -15,6 +15,7 @@
 #include "gui/skin/skinguioverlayviewport.h"
 #include "gui/skin/skinguistylepanel.h"
 #include "system/exception.h"
+#include "system/inputdevicetools.h"
 #include "system/logfile.h"
 
 namespace kvr {
@@ -508,22 +509,14 @@ void TSkinGuiPaintbox::RemoveOverlayViewport(TSkinGuiOverlayViewport* viewport)
 
 // ---------------------------------------------------------------- listeners
 
-void TSkinGuiPaintbox::AddMouseDownListener(const void* owner, MouseDownListener listener)
+void TSkinGuiPaintbox::AddMouseDownListener(const TNotifyEvent& event)
 {
-    for (const auto& entry : m_mouseDownListeners) {
-        if (entry.first == owner)
-            throw Exception(QStringLiteral("NotifyEvent already attached"));
-    }
-    m_mouseDownListeners.emplace_back(owner, std::move(listener));
+    m_mouseDownListeners.Attach(event);
 }
 
-void TSkinGuiPaintbox::RemoveMouseDownListener(const void* owner)
+void TSkinGuiPaintbox::RemoveMouseDownListener(const TNotifyEvent& event)
 {
-    const auto it = std::find_if(m_mouseDownListeners.begin(), m_mouseDownListeners.end(),
-                                 [owner](const auto& entry) { return entry.first == owner; });
-    if (it == m_mouseDownListeners.end())
-        throw Exception(QStringLiteral("NotifyEvent not attached"));
-    m_mouseDownListeners.erase(it);
+    m_mouseDownListeners.Detach(event);
 }
 
 // ---------------------------------------------------------------- hit test and hover
@@ -614,7 +607,7 @@ void TSkinGuiPaintbox::RefreshHoverControl(TSkinGuiControl* control)
         m_hoverControl = nullptr;
         m_overlapList.clear();
     }
-    const QPoint global = m_cursorPos ? m_cursorPos() : QCursor::pos();
+    const QPoint global = m_cursorPos ? m_cursorPos() : TInputDeviceTools::GetCursorPos();
     const QPoint local = mapFromGlobal(global);
     SetHoverControl(ControlAtPos(local.x(), local.y()));
 }
@@ -633,11 +626,7 @@ void TSkinGuiPaintbox::MouseDown(Qt::MouseButton button, Qt::MouseButtons button
         parentWidget()->setFocus();
     const std::shared_ptr<TSkinGuiControl> hit = SharedOf(ControlAtPos(x, y));
     if (hit && (buttons & Qt::LeftButton)) {
-        const auto listeners = m_mouseDownListeners;
-        for (const auto& entry : listeners) {
-            if (entry.second)
-                entry.second(*hit);
-        }
+        m_mouseDownListeners.NotifySender(hit.get());
         hit->Click();
     }
     SetHoverControl(ControlAtPos(x, y));
@@ -669,7 +658,7 @@ void TSkinGuiPaintbox::MouseLeaveBox()
 
 void TSkinGuiPaintbox::DblClick()
 {
-    const QPoint global = m_cursorPos ? m_cursorPos() : QCursor::pos();
+    const QPoint global = m_cursorPos ? m_cursorPos() : TInputDeviceTools::GetCursorPos();
     const QPoint local = mapFromGlobal(global);
     if (const auto hit = SharedOf(ControlAtPos(local.x(), local.y()))) {
         const QPoint inControl = local - QPoint(hit->Left(), hit->Top());

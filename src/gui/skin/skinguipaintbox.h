@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -96,8 +95,8 @@ public:
     void RemoveOverlayViewport(TSkinGuiOverlayViewport* viewport);
 
     // Listeners.
-    void AddMouseDownListener(const void* owner, MouseDownListener listener) override;
-    void RemoveMouseDownListener(const void* owner) override;
+    void AddMouseDownListener(const TNotifyEvent& event) override;
+    void RemoveMouseDownListener(const TNotifyEvent& event) override;
 
     // The handlers wired to every control.
     void ControlDraw(TSkinGuiControl& control, bool fullRedraw);
@@ -121,7 +120,7 @@ public:
     void DblClick();
     bool MousePressed() const { return m_mousePressed; }
 
-    /// The cursor position in screen coordinates (QCursor::pos unless a test replaces it).
+    /// The cursor position in screen coordinates (TInputDeviceTools unless a test replaces it).
     void SetCursorPosProvider(CursorPosProvider provider);
     /// The millisecond clock of the click pause, shared by every paint box (a steady clock by default).
     static void SetTickSource(TickSource source);
@@ -165,7 +164,7 @@ private:
     QList<QPointer<TSkinGuiOverlayViewport>> m_viewportList;
     bool m_mousePressed = false;
     int m_backgroundGroupEnd = -1;
-    std::vector<std::pair<const void*, MouseDownListener>> m_mouseDownListeners;
+    TNotifyEventList m_mouseDownListeners;
     CursorPosProvider m_cursorPos;
     int m_fullRenderCount = 0;
 };

@@ -239,8 +239,11 @@ TEST_F(SkinBoxTest, LeftMouseDownClicksAfterTheListenersAndReleaseDoesNot)
     auto button = AddImage("btn", QRect(10, 10, 30, 30), kRed);
     std::vector<QString> calls;
     button->OnClick = [&](TSkinGuiControl&) { calls.push_back("click"); };
-    box->AddMouseDownListener(this, [&](TSkinGuiControl& s) { calls.push_back("listener " + s.Name()); });
-    EXPECT_THROW(box->AddMouseDownListener(this, {}), Exception);
+    const TNotifyEvent listener = TNotifyEvent::Make(this, "mousedown", [&](void* sender) {
+        calls.push_back("listener " + static_cast<TSkinGuiControl*>(sender)->Name());
+    });
+    box->AddMouseDownListener(listener);
+    EXPECT_THROW(box->AddMouseDownListener(listener), Exception);
     box->Draw();
 
     SendMouse(QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
@@ -255,8 +258,8 @@ TEST_F(SkinBoxTest, LeftMouseDownClicksAfterTheListenersAndReleaseDoesNot)
     EXPECT_EQ(calls.size(), 2u) << "a right button neither notifies nor clicks";
     EXPECT_EQ(box->HoverControl(), button.get()) << "but it updates the hover";
 
-    box->RemoveMouseDownListener(this);
-    EXPECT_THROW(box->RemoveMouseDownListener(this), Exception);
+    box->RemoveMouseDownListener(listener);
+    EXPECT_THROW(box->RemoveMouseDownListener(listener), Exception);
 }
 
 TEST_F(SkinBoxTest, MouseDownsWithinTheClickPauseAreIgnoredAcrossPaintBoxes)
