@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "business/imagequality.h"
+#include "business/imagerect.h"
 
 namespace kvr {
 
@@ -12,16 +13,7 @@ namespace kvr {
 class TImageCutter
 {
 public:
-    /// The corners of a crop frame; right and bottom lie just outside it.
-    struct TCropRect
-    {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-
-        bool operator==(const TCropRect&) const = default;
-    };
+    using TCropRect = TImageRect;
 
     TImageCutter() = default;
 

@@ -374,18 +374,24 @@ void TImageThumbnailer::ReadIfd(TBoundedReader& reader, qint64 base, std::uint32
     }
 }
 
+std::optional<qint64> TImageThumbnailer::ValuePosition(TBoundedReader& reader, qint64 base, qint64 entry,
+                                                       qint64 bytes)
+{
+    // Values of up to four bytes stand in the entry itself, longer ones at an offset from the header.
+    if (bytes > kMaxValueBytes)
+        return std::nullopt;
+    if (bytes <= 4)
+        return entry + 8;
+    const auto offset = reader.Long(entry + 8);
+    if (!offset || !reader.Contains(base + *offset, bytes))
+        return std::nullopt;
+    return base + *offset;
+}
+
 QString TImageThumbnailer::ReadText(TBoundedReader& reader, qint64 base, qint64 entry, std::uint32_t count)
 {
-    if (count > kMaxValueBytes)
-        return {};
-    qint64 position = entry + 8;
-    if (count > 4) {
-        const auto offset = reader.Long(entry + 8);
-        if (!offset)
-            return {};
-        position = base + *offset;
-    }
-    const auto bytes = reader.Bytes(position, count);
+    const auto position = ValuePosition(reader, base, entry, count);
+    const auto bytes = position ? reader.Bytes(*position, count) : std::nullopt;
     if (!bytes)
         return {};
     QByteArray kept;
@@ -398,20 +404,12 @@ QString TImageThumbnailer::ReadText(TBoundedReader& reader, qint64 base, qint64 
 
 QString TImageThumbnailer::ReadWords(TBoundedReader& reader, qint64 base, qint64 entry, std::uint32_t count)
 {
-    if (count > kMaxValueBytes / 2)
-        return {};
-    qint64 position = entry + 8;
-    if (count > 2) {
-        const auto offset = reader.Long(entry + 8);
-        if (!offset)
-            return {};
-        position = base + *offset;
-    }
-    if (!reader.Contains(position, qint64(count) * 2))
+    const auto position = ValuePosition(reader, base, entry, qint64(count) * 2);
+    if (!position)
         return {};
     QStringList numbers;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto word = reader.Word(position + qint64(i) * 2);
+        const auto word = reader.Word(*position + qint64(i) * 2);
         if (!word)
             return {};
         numbers.append(QString::number(*word));

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QColor>
 #include <QImage>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+
+#include "business/imagerect.h"
 
 namespace kvr {
 
@@ -22,18 +25,7 @@ class TJpegDecoder;
 class TImageThumbnailer
 {
 public:
-    /// A target rectangle; right and bottom lie just outside it.
-    struct TTargetRect
-    {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-
-        int Width() const { return right - left; }
-        int Height() const { return bottom - top; }
-        bool operator==(const TTargetRect&) const = default;
-    };
+    using TTargetRect = TImageRect;
 
     enum class TGraphicClass
     {
@@ -88,6 +80,7 @@ private:
     static bool ReadTiffTags(TBoundedReader& reader, qint64 base, QStringList& tags);
     static void ReadIfd(TBoundedReader& reader, qint64 base, std::uint32_t offset, QStringList& tags,
                         std::uint32_t* exifPointer);
+    static std::optional<qint64> ValuePosition(TBoundedReader& reader, qint64 base, qint64 entry, qint64 bytes);
     static QString ReadText(TBoundedReader& reader, qint64 base, qint64 entry, std::uint32_t count);
     static QString ReadWords(TBoundedReader& reader, qint64 base, qint64 entry, std::uint32_t count);
     bool Draw(const QImage& picture, int imageWidth, int imageHeight, QImage& target, int boxWidth, int boxHeight,

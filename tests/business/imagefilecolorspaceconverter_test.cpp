@@ -10,7 +10,7 @@
 
 #include "business/imagefilecolorspaceconverter.h"
 #include "business/magickimageio.h"
-#include "support/exifjpeg.h"
+#include "support/scopedlog.h"
 #include "system/exception.h"
 
 namespace kvr {
@@ -93,6 +93,7 @@ TEST_F(ConverterFiles, ReportsWhatWentWrong)
         {"for a; do last=$a; done\n: > \"$last\"\n",
          QStringLiteral("ColorspaceConversion in external process exited with file size 0")},
     };
+    test::ScopedLog log;
     for (const Case& c : cases) {
         FakeConverter("jpgicc", c.script);
         const QString destination = m_dir.filePath(QStringLiteral("dst.jpg"));
@@ -106,6 +107,9 @@ TEST_F(ConverterFiles, ReportsWhatWentWrong)
             EXPECT_TRUE(ExceptionDump(e).join(QLatin1Char('\n')).contains(c.message)) << c.message.toStdString();
         }
     }
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("Running color space onverter")));
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("Returned with exit code 3")));
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("errout:broken"))) << log.Text().toStdString();
 }
 
 /// Mean distance of two images' pixels, channel by channel.

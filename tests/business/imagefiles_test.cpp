@@ -11,6 +11,7 @@
 #include "business/imageresolutionreader.h"
 #include "business/magickimageio.h"
 #include "support/exifjpeg.h"
+#include "support/scopedlog.h"
 #include "system/exception.h"
 
 namespace kvr {
@@ -114,11 +115,17 @@ TEST_F(ImageFiles, DamagedHeadersFallBackToImageMagickAndItsError)
 
 TEST_F(ImageFiles, ExifReadOfADamagedFileIsLoggedNotRaised)
 {
-    const QString path = WriteBytes(QStringLiteral("bad.tif"), QByteArray("II*\0\x08\0\0\0\x05\0garbage", 18));
+    test::ScopedLog log;
     TImageResolutionReader reader;
-    EXPECT_NO_THROW(reader.ReadFromExif(path));
+    const QString damaged = WriteBytes(QStringLiteral("bad.tif"), QByteArray("II*\0\x08\0\0\0\x05\0garbage", 18));
+    EXPECT_NO_THROW(reader.ReadFromExif(damaged));
     EXPECT_EQ(reader.Width(), 0);
     EXPECT_EQ(reader.Height(), 0);
+    const QString path = WriteBytes(QStringLiteral("text.tif"), "no image at all");
+    EXPECT_NO_THROW(reader.ReadFromExif(path));
+    EXPECT_EQ(reader.Width(), 0);
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("Error reading exifInfo from ") + path + QStringLiteral(":")))
+        << log.Text().toStdString();
     EXPECT_NO_THROW(reader.ReadFromExif(Path(QStringLiteral("missing.tif"))));
 }
 

@@ -78,15 +78,36 @@ const TImageSizeArticle kArticle{QStringLiteral("10x15"), 10, 15};
 
 TEST(ImageSizeCheckerDlg, TooSmallImageWarnsWithBothSizes)
 {
-    ScriptedPrompter prompter(A::Ok);
-    EXPECT_EQ(TImageSizeCheckerDlg::Check(500, 800, kArticle, TImageSizeCheckerDlg::AddImage, QStringLiteral("a.jpg"),
-                                          kThresholds),
-              TImageSizeCheckerDlg::Skip);
-    ASSERT_EQ(prompter.asked.size(), 1);
-    EXPECT_EQ(prompter.asked[0].kind, IPrompter::Kind::Warning);
-    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("Das Bild a.jpg ist für das Format 10x15 zu klein.\r\n"
-                                                     "Die Mindestgröße beträgt: 590x886 \r\nGröße Bild: 500x800 "));
-    EXPECT_EQ(prompter.asked[0].buttons, (QList<A>{A::Ok, A::Cancel}));
+    struct Case
+    {
+        int mode;
+        A answer;
+        int expected;
+        QString text;
+        QList<A> buttons;
+    };
+    const Case cases[] = {
+        {0, A::Ok, 1,
+         QStringLiteral("Das Bild a.jpg ist für das Format 10x15 zu klein.\r\n"
+                        "Die Mindestgröße beträgt: 590x886 \r\nGröße Bild: 500x800 "),
+         {A::Ok, A::Cancel}},
+        {1, A::Cancel, 2, {}, {A::Ok, A::Cancel}},
+        {2, A::Ok, 1,
+         QStringLiteral("Der gewählte Ausschnitt ist für das Format 10x15 zu klein.\r\n"
+                        "Die Mindestgröße beträgt: 590x886 \r\nGröße Ausschnitt: 500x800 "),
+         {A::Ok}},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompter prompter(c.answer);
+        EXPECT_EQ(TImageSizeCheckerDlg::Check(500, 800, kArticle, c.mode, QStringLiteral("a.jpg"), kThresholds),
+                  c.expected);
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked[0].kind, IPrompter::Kind::Warning);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(prompter.asked[0].text, c.text);
+        }
+        EXPECT_EQ(prompter.asked[0].buttons, c.buttons);
+    }
 }
 
 TEST(ImageSizeCheckerDlg, LandscapeImageShowsTheMinimumLying)
@@ -98,18 +119,6 @@ TEST(ImageSizeCheckerDlg, LandscapeImageShowsTheMinimumLying)
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("Die Mindestgröße beträgt: 886x590 ")));
     EXPECT_TRUE(prompter.asked[0].text.endsWith(QStringLiteral("Größe Bild: 800x500 ")));
-}
-
-TEST(ImageSizeCheckerDlg, TooSmallCutOutHasOnlyOk)
-{
-    ScriptedPrompter prompter(A::Ok);
-    EXPECT_EQ(TImageSizeCheckerDlg::Check(500, 800, kArticle, TImageSizeCheckerDlg::CutOut, QStringLiteral("c.jpg"),
-                                          kThresholds),
-              TImageSizeCheckerDlg::Skip);
-    ASSERT_EQ(prompter.asked.size(), 1);
-    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("Der gewählte Ausschnitt ist für das Format 10x15 zu klein.\r\n"
-                                                     "Die Mindestgröße beträgt: 590x886 \r\nGröße Ausschnitt: 500x800 "));
-    EXPECT_EQ(prompter.asked[0].buttons, QList<A>{A::Ok});
 }
 
 TEST(ImageSizeCheckerDlg, QualityLossAsksPerMode)
