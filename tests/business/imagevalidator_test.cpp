@@ -76,33 +76,50 @@ private:
 using A = IPrompter::Answer;
 const TImageSizeArticle kArticle{QStringLiteral("10x15"), 10, 15};
 
-TEST(ImageSizeCheckerDlg, TooSmallImageWarnsWithBothSizes)
+TEST(ImageSizeCheckerDlg, AsksPerResultAndMode)
 {
     struct Case
     {
+        int width; // 500 x 800 is too small, 700 x 800 loses quality
         int mode;
         A answer;
         int expected;
+        IPrompter::Kind kind;
         QString text;
         QList<A> buttons;
     };
+    using K = IPrompter::Kind;
+    const QList<A> yesNoCancel{A::Yes, A::No, A::Cancel};
     const Case cases[] = {
-        {0, A::Ok, 1,
+        {500, 0, A::Ok, 1, K::Warning,
          QStringLiteral("Das Bild a.jpg ist für das Format 10x15 zu klein.\r\n"
                         "Die Mindestgröße beträgt: 590x886 \r\nGröße Bild: 500x800 "),
          {A::Ok, A::Cancel}},
-        {1, A::Cancel, 2, {}, {A::Ok, A::Cancel}},
-        {2, A::Ok, 1,
+        {500, 1, A::Cancel, 2, K::Warning, {}, {A::Ok, A::Cancel}},
+        {500, 2, A::Ok, 1, K::Warning,
          QStringLiteral("Der gewählte Ausschnitt ist für das Format 10x15 zu klein.\r\n"
                         "Die Mindestgröße beträgt: 590x886 \r\nGröße Ausschnitt: 500x800 "),
          {A::Ok}},
+        {700, 0, A::Yes, 0, K::Information,
+         QStringLiteral("Die Auflösung des Bildes a.jpg führt bei dem Format 10x15 zu Qualitätsverlusten. "
+                        "Wollen Sie das Bild trotzdem bestellen?"),
+         yesNoCancel},
+        {700, 0, A::Cancel, 2, K::Information, {}, yesNoCancel},
+        {700, 1, A::No, 1, K::Information,
+         QStringLiteral("Die Auflösung des Bildes a.jpg führt bei dem Format 10x15 zu Qualitätsverlusten. "
+                        "Wollen Sie das Format trotzdem ändern?"),
+         yesNoCancel},
+        {700, 2, A::No, 1, K::Information,
+         QStringLiteral("Die Auflösung des markierten Ausschnitts führt bei dem Format 10x15 zu Qualitätsverlusten. "
+                        "Wollen Sie das Bild trotzdem ausschneiden?"),
+         {A::Yes, A::No}},
     };
     for (const Case& c : cases) {
         ScriptedPrompter prompter(c.answer);
-        EXPECT_EQ(TImageSizeCheckerDlg::Check(500, 800, kArticle, c.mode, QStringLiteral("a.jpg"), kThresholds),
+        EXPECT_EQ(TImageSizeCheckerDlg::Check(c.width, 800, kArticle, c.mode, QStringLiteral("a.jpg"), kThresholds),
                   c.expected);
         ASSERT_EQ(prompter.asked.size(), 1);
-        EXPECT_EQ(prompter.asked[0].kind, IPrompter::Kind::Warning);
+        EXPECT_EQ(prompter.asked[0].kind, c.kind);
         if (!c.text.isEmpty()) {
             EXPECT_EQ(prompter.asked[0].text, c.text);
         }
@@ -119,45 +136,6 @@ TEST(ImageSizeCheckerDlg, LandscapeImageShowsTheMinimumLying)
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("Die Mindestgröße beträgt: 886x590 ")));
     EXPECT_TRUE(prompter.asked[0].text.endsWith(QStringLiteral("Größe Bild: 800x500 ")));
-}
-
-TEST(ImageSizeCheckerDlg, QualityLossAsksPerMode)
-{
-    struct Case
-    {
-        int mode;
-        A answer;
-        int expected;
-        QString text;
-        QList<A> buttons;
-    };
-    const QList<A> yesNoCancel{A::Yes, A::No, A::Cancel};
-    const Case cases[] = {
-        {0, A::Yes, 0,
-         QStringLiteral("Die Auflösung des Bildes d.jpg führt bei dem Format 10x15 zu Qualitätsverlusten. "
-                        "Wollen Sie das Bild trotzdem bestellen?"),
-         yesNoCancel},
-        {0, A::Cancel, 2, {}, yesNoCancel},
-        {1, A::No, 1,
-         QStringLiteral("Die Auflösung des Bildes d.jpg führt bei dem Format 10x15 zu Qualitätsverlusten. "
-                        "Wollen Sie das Format trotzdem ändern?"),
-         yesNoCancel},
-        {2, A::No, 1,
-         QStringLiteral("Die Auflösung des markierten Ausschnitts führt bei dem Format 10x15 zu Qualitätsverlusten. "
-                        "Wollen Sie das Bild trotzdem ausschneiden?"),
-         {A::Yes, A::No}},
-    };
-    for (const Case& c : cases) {
-        ScriptedPrompter prompter(c.answer);
-        EXPECT_EQ(TImageSizeCheckerDlg::Check(700, 800, kArticle, c.mode, QStringLiteral("d.jpg"), kThresholds),
-                  c.expected);
-        ASSERT_EQ(prompter.asked.size(), 1);
-        EXPECT_EQ(prompter.asked[0].kind, IPrompter::Kind::Information);
-        if (!c.text.isEmpty()) {
-            EXPECT_EQ(prompter.asked[0].text, c.text);
-        }
-        EXPECT_EQ(prompter.asked[0].buttons, c.buttons);
-    }
 }
 
 TEST(ImageSizeCheckerDlg, GoodImageOrArticleWithoutSizeAsksNothing)
