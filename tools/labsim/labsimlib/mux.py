@@ -6,7 +6,8 @@ import threading
 from .httpside import LabHttpHandler, PortContext
 
 # How long a new client may stay silent before it counts as an FTP client waiting for the greeting.
-SNIFF_SECONDS = 0.3
+# Generous, so that an HTTP client on a loaded machine is never taken for an FTP client.
+SNIFF_SECONDS = 1.0
 
 
 def _pipe(a, b):
