@@ -1,5 +1,6 @@
 #include "business/exiffilereader.h"
 
+#include <cstdint>
 #include <mutex>
 
 #include <QFile>
@@ -49,6 +50,29 @@ QSize TExifFileReader::RecordedPixelSize(const QString& fileName)
         if (width <= 0 || height <= 0)
             return {};
         return QSize(width, height);
+    } catch (const Exiv2::AnyError& e) {
+        throw Exception(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TExifFileReader::CopyMetadata(const QString& source, const QString& destination)
+{
+    EnsureExiv2();
+    try {
+        const auto from = Exiv2::ImageFactory::open(QFile::encodeName(source).toStdString());
+        const auto to = Exiv2::ImageFactory::open(QFile::encodeName(destination).toStdString());
+        if (!from.get() || !to.get())
+            throw Exception(QStringLiteral("Cannot open %1 or %2").arg(source, destination));
+        from->readMetadata();
+        to->readMetadata();
+        Exiv2::ExifData exif = from->exifData();
+        const auto colourSpace = exif.findKey(Exiv2::ExifKey("Exif.Photo.ColorSpace"));
+        if (colourSpace != exif.end())
+            *colourSpace = static_cast<std::uint16_t>(1);
+        to->setExifData(exif);
+        to->setIptcData(from->iptcData());
+        to->setXmpData(from->xmpData());
+        to->writeMetadata();
     } catch (const Exiv2::AnyError& e) {
         throw Exception(QString::fromLocal8Bit(e.what()));
     }

@@ -15,6 +15,10 @@ public:
     /// pixel dimensions); an empty size when none is recorded. Raises a kvr::Exception with exiv2's
     /// message when the file cannot be read.
     static QSize RecordedPixelSize(const QString& fileName);
+
+    /// Carries the EXIF, IPTC and XMP data of `source` over to `destination` (a converted copy of it),
+    /// marking the EXIF colour space as sRGB. Raises a kvr::Exception with exiv2's message on failure.
+    static void CopyMetadata(const QString& source, const QString& destination);
 };
 
 } // namespace kvr

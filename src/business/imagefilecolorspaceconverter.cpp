@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "business/exiffilereader.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 
@@ -26,6 +27,21 @@ QString InsideFolder(const QString& path, const QString& dir)
     if (path.startsWith(prefix))
         return QStringLiteral("./") + path.mid(prefix.size());
     return path;
+}
+
+/// jpgicc writes the pixels only; without the camera's EXIF block a converted copy would lose its
+/// orientation and capture date, and a portrait photo would reach the lab lying on its side.
+void CarryOverMetadata(const QString& source, const QString& destination)
+{
+    if (TImageFileColorspaceConverter::GetConverterExeName(source) != QLatin1String("jpgicc"))
+        return;
+    try {
+        TExifFileReader::CopyMetadata(source, destination);
+    } catch (const std::exception& e) {
+        TLogFile::Instance().Log(QStringLiteral("Metadata of %1 could not be copied to %2: %3")
+                                     .arg(source, destination, ExceptionMessage(e)),
+                                 TLogLevel::Warning);
+    }
 }
 
 } // namespace
@@ -109,6 +125,7 @@ void TImageFileColorspaceConverter::Execute(const QString& source, const QString
             throw Exception(QStringLiteral("ColorspaceConversion in external process exited without file"));
         if (result.size() == 0)
             throw Exception(QStringLiteral("ColorspaceConversion in external process exited with file size 0"));
+        CarryOverMetadata(source, destination);
     });
 }
 

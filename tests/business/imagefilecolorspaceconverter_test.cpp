@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <Magick++.h>
@@ -10,6 +11,7 @@
 
 #include "business/imagefilecolorspaceconverter.h"
 #include "business/magickimageio.h"
+#include "support/exifjpeg.h"
 #include "support/scopedlog.h"
 #include "system/exception.h"
 
@@ -177,6 +179,45 @@ TEST_F(ConverterFiles, ConvertsAnEmbeddedWideGamutProfileToSrgb)
         EXPECT_GT(before, 8.0) << format;
         EXPECT_LT(after, before / 2) << format << ": " << before << " -> " << after;
     }
+}
+
+
+QString Identify(const QString& format, const QString& file)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-format"), format, file});
+    identify.waitForFinished(-1);
+    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(ConverterFiles, ConvertedJpegKeepsTheCameraOrientationAndDate)
+{
+    const QByteArray adobe = ReadProfile("compatibleWithAdobeRGB1998.icc");
+    ASSERT_FALSE(adobe.isEmpty());
+    const QString plain = m_dir.filePath(QStringLiteral("plain.jpg"));
+    {
+        Magick::Image image(Magick::Geometry(64, 48), Magick::Color("orange"));
+        image.profile("ICC", Magick::Blob(adobe.constData(), adobe.size()));
+        image.magick("JPEG");
+        TMagickImageIo::Write(image, plain);
+    }
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    test::TExifBuilder exif;
+    exif.AddShort(test::TExifBuilder::Ifd0, 0x0112, 6);                           // orientation: turn right
+    exif.AddAscii(test::TExifBuilder::ExifIfd, 0x9003, "2026:07:14 10:11:12");  // taken
+    exif.AddShort(test::TExifBuilder::ExifIfd, 0xA001, 0xFFFF);                 // colour space: uncalibrated
+    const QString source = m_dir.filePath(QStringLiteral("camera.jpg"));
+    QFile sourceFile(source);
+    ASSERT_TRUE(sourceFile.open(QIODevice::WriteOnly));
+    sourceFile.write(test::InsertAfterSoi(plainFile.readAll(), exif.Segment()));
+    sourceFile.close();
+
+    const QString destination = m_dir.filePath(QStringLiteral("converted.jpg"));
+    TConverter(m_programDir.path()).Execute(source, destination);
+    EXPECT_EQ(Identify(QStringLiteral("%[EXIF:Orientation]"), destination), QStringLiteral("6"));
+    EXPECT_EQ(Identify(QStringLiteral("%[EXIF:DateTimeOriginal]"), destination), QStringLiteral("2026:07:14 10:11:12"));
+    EXPECT_EQ(Identify(QStringLiteral("%[EXIF:ColorSpace]"), destination), QStringLiteral("1"));
 }
 
 } // namespace
