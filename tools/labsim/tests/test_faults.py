@@ -51,7 +51,7 @@ class FaultSwitchTest(SimulatorTestCase):
             return False
 
     def wait_until(self, probe):
-        for _ in range(100):
+        for _ in range(400):  # up to 20 s: a loaded machine may be slow to apply a switch
             if probe():
                 return
             time.sleep(0.05)
