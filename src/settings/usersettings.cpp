@@ -1,6 +1,7 @@
 #include "settings/usersettings.h"
 
 #include <QDomDocument>
+#include <QFile>
 
 #include "settings/settingsxml.h"
 #include "system/exception.h"
@@ -76,6 +77,25 @@ QString TUserSettings::TransportMediaToText(TTransportMedia media)
         break;
     }
     return QStringLiteral("cdrom");
+}
+
+void TUserSettings::Load()
+{
+    TSettings::Load();
+    RestrictArchiveToOwner();
+}
+
+void TUserSettings::Save()
+{
+    TSettings::Save();
+    RestrictArchiveToOwner();
+}
+
+void TUserSettings::RestrictArchiveToOwner() const
+{
+    const QString path = ArchivePath();
+    if (QFile::exists(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void TUserSettings::ReadXml(const QDomDocument& document)

@@ -44,7 +44,12 @@ public:
     static const TSettingsDescriptor& ClassDescriptor();
     const TSettingsDescriptor& Descriptor() const override;
 
+    /// The inherited load; the archive, which holds the customer's and the proxies' passwords, is then
+    /// readable by its owner only.
+    void Load() override;
     void ReadXml(const QDomDocument& document) override;
+    /// The inherited save, then owner-only access as after Load.
+    void Save() override;
     void WriteXml(QDomDocument& document) override;
 
     /// Load again.
@@ -103,6 +108,8 @@ protected:
     void AssignHaendler(std::optional<int> haendlerId) { m_haendlerId = haendlerId; }
 
 private:
+    void RestrictArchiveToOwner() const;
+
     std::unique_ptr<TInternetUserSettings> m_internet;
     TRecorderUserSettings m_recorder;
     TDirectoryExportUserSettings m_directoryExport;

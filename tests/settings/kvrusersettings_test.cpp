@@ -15,6 +15,7 @@ namespace kvr {
 namespace {
 
 using test::CountChildren;
+using test::LogCapture;
 using test::TextAt;
 
 class KvrUserSettingsTest : public test::UserSettingsTestBase
@@ -54,6 +55,11 @@ TEST_F(KvrUserSettingsTest, ShippedArchiveIsCurrentAndWorksInTheHomeFolder)
     const QByteArray before = test::ReadAll(HomeArchive());
     const auto settings = TSettings::Create<TKvrUserSettings>();
     EXPECT_EQ(test::ReadAll(HomeArchive()), before) << "a current document is not written back";
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther;
+    EXPECT_FALSE(QFile::permissions(HomeArchive()) & others) << "the archive holds passwords";
+    settings->Save();
+    EXPECT_FALSE(QFile::permissions(HomeArchive()) & others);
 
     EXPECT_EQ(settings->WorkingDirectory().GetKind(), 2);
     EXPECT_EQ(settings->WorkingDirectory().GetDirectory(), TLogFile::GetHomeDir() + QStringLiteral("/"));

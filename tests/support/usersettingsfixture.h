@@ -59,17 +59,6 @@ protected:
         return TSettings::ParseXml(result.out);
     }
 
-    /// The log lines written while it lives.
-    class LogCapture
-    {
-    public:
-        LogCapture() : m_start(ReadAll(TLogFile::Instance().GetLogFileName()).size()) {}
-        QString Lines() const { return QString::fromUtf8(ReadAll(TLogFile::Instance().GetLogFileName()).mid(m_start)); }
-
-    private:
-        qsizetype m_start;
-    };
-
     ScopedDataHome m_home;
 };
 
