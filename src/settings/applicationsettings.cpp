@@ -13,6 +13,7 @@
 #include "platform/screensavercontrol.h"
 #include "settings/installationconfig.h"
 #include "settings/systemsettings.h"
+#include "settings/usersettings.h"
 #include "system/exception.h"
 #include "system/filetools.h"
 #include "system/fixedformat.h"
@@ -95,6 +96,7 @@ bool TApplicationSettings::HasInstance()
 
 void TApplicationSettings::Initialize()
 {
+    m_userSettings = CreateUserSettings();
     m_systemSettings = CreateSystemSettings();
 
     if (const QScreen* screen =
@@ -104,6 +106,11 @@ void TApplicationSettings::Initialize()
     const TApplicationSystemAnalyzer analyzer;
     m_osKind = analyzer.GetOsKind();
     m_osCode = analyzer.GetSystemKey().left(2);
+}
+
+std::unique_ptr<TUserSettings> TApplicationSettings::CreateUserSettings() const
+{
+    throw Exception(UnsupportedMethod("UserSettingsClass"));
 }
 
 std::unique_ptr<TSystemSettings> TApplicationSettings::CreateSystemSettings() const
@@ -124,6 +131,16 @@ QString TApplicationSettings::GetAppDir()
 QString TApplicationSettings::GetArtikelDir()
 {
     return GetAppDir() + QStringLiteral("/artikel");
+}
+
+QString TApplicationSettings::GetTempDir() const
+{
+    return m_userSettings->WorkingDirectory().GetTempDir();
+}
+
+QString TApplicationSettings::GetUpdateDir() const
+{
+    return m_userSettings->WorkingDirectory().GetUpdateDir();
 }
 
 QString TApplicationSettings::GetFileVersion()
@@ -164,7 +181,8 @@ void TApplicationSettings::ConfigureHttpClient(IHttpClient& client, int httpTime
 
 TProxySettings TApplicationSettings::HttpProxy() const
 {
-    return {};
+    const TInternetUserSettings& internet = m_userSettings->Internet();
+    return internet.HttpProxyActive ? internet.HttpProxy : TProxySettings{};
 }
 
 void TApplicationSettings::DumpException(const QString& extra, const std::exception& e) noexcept
@@ -254,7 +272,7 @@ int TApplicationSettings::ZentraleId() const
 
 int TApplicationSettings::HaendlerId() const
 {
-    throw Exception(UnsupportedMethod("UserSettingsClass"));
+    return m_userSettings->HaendlerId().value_or(0);
 }
 
 } // namespace kvr

@@ -20,8 +20,9 @@ class IScreenSaverControl;
 class TFixedFormat;
 class TInputBlocker;
 class TSystemSettings;
+class TUserSettings;
 
-/// The application singleton: owns the system settings, the screen resolution and the file-name
+/// The application singleton: owns the user and system settings, the screen resolution and the file-name
 /// counter, answers folders and version, prepares HTTP clients, reports unexpected errors and
 /// carries the progress event of the window title. The edition class adds its own settings.
 ///
@@ -55,6 +56,9 @@ public:
     TApplicationSettings(const TApplicationSettings&) = delete;
     TApplicationSettings& operator=(const TApplicationSettings&) = delete;
 
+    /// The user settings of the edition, loaded. The base raises
+    /// "Unsupported method: TApplicationSettings.UserSettingsClass".
+    virtual std::unique_ptr<TUserSettings> CreateUserSettings() const;
     /// The system settings of the edition, loaded. The base raises
     /// "Unsupported method: TApplicationSettings.SystemSettingsClass".
     virtual std::unique_ptr<TSystemSettings> CreateSystemSettings() const;
@@ -65,6 +69,10 @@ public:
     static QString GetAppDir();
     /// The program folder's "artikel" folder.
     static QString GetArtikelDir();
+    /// The working folder's "temp" folder (with a trailing separator).
+    QString GetTempDir() const;
+    /// The working folder's "update" folder (with a trailing separator).
+    QString GetUpdateDir() const;
     /// The program's version ("3.6.0.12").
     static QString GetFileVersion();
     /// The fixed text form of numbers and dates in the program's files.
@@ -116,6 +124,7 @@ public:
     void SetOsKind(int kind) { m_osKind = kind; }
     bool IsWine() const { return m_osKind == 4; }
 
+    TUserSettings& UserSettings() const { return *m_userSettings; }
     TSystemSettings& SystemSettings() const { return *m_systemSettings; }
 
     // IUrlStandardValues
@@ -145,6 +154,7 @@ private:
     std::unique_ptr<IScreenSaverControl> m_screenSaver;
     std::unique_ptr<TInputBlocker> m_inputBlocker;
     IExceptionReporter* m_reporter = nullptr;
+    std::unique_ptr<TUserSettings> m_userSettings;
     std::unique_ptr<TSystemSettings> m_systemSettings;
 };
 

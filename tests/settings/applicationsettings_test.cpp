@@ -9,6 +9,7 @@
 
 #include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrsystemsettings.h"
+#include "app/kvr/settings/kvrusersettings.h"
 #include "platform/httpclient.h"
 #include "platform/netexception.h"
 #include "platform/screensavercontrol.h"
@@ -80,6 +81,7 @@ protected:
     {
         test::UseStagedInstallationConfig();
         WriteSystemXml(QStringLiteral("30000"));
+        WriteUserXml(QString());
     }
     void TearDown() override { TApplicationSettings::DestroyInstance(); }
 
@@ -88,10 +90,27 @@ protected:
         QByteArray xml = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/system.xml"));
         ASSERT_TRUE(xml.contains("<httptimeout>30000</httptimeout>"));
         xml.replace("<httptimeout>30000</httptimeout>", "<httptimeout>" + httpTimeout.toUtf8() + "</httptimeout>");
+        WriteArchive(QStringLiteral("system"), xml);
+    }
+
+    /// The default user.xml, with `httpProxy` (the whole httpproxy element) in place of its proxy when given.
+    void WriteUserXml(const QString& httpProxy)
+    {
+        QByteArray xml = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/user.xml"));
+        const qsizetype begin = xml.indexOf("<httpproxy");
+        const qsizetype end = xml.indexOf("</httpproxy>");
+        ASSERT_TRUE(begin > 0 && end > begin);
+        if (!httpProxy.isEmpty())
+            xml.replace(begin, end + 12 - begin, httpProxy.toUtf8());
+        WriteArchive(QStringLiteral("user"), xml);
+    }
+
+    static void WriteArchive(const QString& name, const QByteArray& xml)
+    {
         QDir().mkpath(TLogFile::GetHomeDir());
-        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QStringLiteral("/system.zip"), QStringLiteral("system.xml"),
-                                     xml, TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                     TSettingsArchive::WriteMode::NewArchive);
+        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
+                                     name + QStringLiteral(".xml"), xml, TSettings::GetSettingsZipPassword(),
+                                     QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
     }
 
     test::ScopedDataHome m_home;
@@ -102,7 +121,7 @@ TEST_F(ApplicationSettingsTest, LivesFromCreateInstanceToDestroyInstance)
     EXPECT_EQ(test::ThrownMessage([] { TApplicationSettings::Instance(); }),
               QStringLiteral("TApplicationSettings.Instance: Not yet initialized"));
     EXPECT_EQ(test::ThrownMessage([] { TApplicationSettings::CreateInstance<TBareApplicationSettings>(); }),
-              QStringLiteral("Unsupported method: TApplicationSettings.SystemSettingsClass"));
+              QStringLiteral("Unsupported method: TApplicationSettings.UserSettingsClass"));
     EXPECT_FALSE(TApplicationSettings::HasInstance());
 
     {
@@ -111,6 +130,17 @@ TEST_F(ApplicationSettingsTest, LivesFromCreateInstanceToDestroyInstance)
         EXPECT_EQ(&settings, &owner.Get());
         EXPECT_EQ(&TApplicationSettings::Instance(), &settings);
         EXPECT_FALSE(settings.KvrSystemSettings().Servers().empty());
+        EXPECT_EQ(static_cast<TUserSettings*>(&settings.KvrUserSettings()), &settings.UserSettings());
+        EXPECT_EQ(settings.GetTempDir(), TLogFile::GetHomeDir() + QStringLiteral("/temp/"));
+        EXPECT_EQ(settings.GetUpdateDir(), TLogFile::GetHomeDir() + QStringLiteral("/update/"));
+        EXPECT_EQ(settings.GetSaveDir(), TLogFile::GetHomeDir() + QStringLiteral("/save/"));
+
+        TApplicationUrlBuilder builder;
+        EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"), TApplicationUrlBuilder::Hnr | TApplicationUrlBuilder::Os),
+                  QStringLiteral("http://h/p?hnr=0000&os=UK"));
+        settings.UserSettings().SetHaendler(12);
+        EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"), TApplicationUrlBuilder::Hnr),
+                  QStringLiteral("http://h/p?hnr=0012"));
         EXPECT_EQ(settings.OsCode(), QStringLiteral("UK"));
         EXPECT_EQ(settings.OsKind(), 0);
         EXPECT_FALSE(settings.IsWine());
@@ -291,7 +321,39 @@ TEST_F(PreparedHttpClientTest, StalledServerEndsWithTheConfiguredTimeout)
     EXPECT_EQ(error.ErrorKind(), NetException::Kind::Timeout) << error.Message().toStdString();
 }
 
-TEST_F(PreparedHttpClientTest, ActiveProxyCarriesTheRequests)
+TEST_F(PreparedHttpClientTest, TheUsersActiveProxyCarriesTheRequests)
+{
+    WriteUserXml(QStringLiteral("<httpproxy active=\"-1\"><server>127.0.0.1</server><port>%1</port>"
+                                "<user>kunde</user><password>Proxy:Pass</password></httpproxy>")
+                     .arg(s_server->Port()));
+    const bool debug = TLogFile::Instance().DebugEnabled();
+    TLogFile::Instance().SetDebugEnabled(true);
+    test::LogCapture log;
+    auto& settings = TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
+    const std::unique_ptr<IHttpClient> client = settings.PrepareHttpClient();
+    EXPECT_EQ(client->Proxy().host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(client->Proxy().user, QStringLiteral("kunde"));
+    EXPECT_EQ(client->Proxy().password, QStringLiteral("Proxy:Pass"));
+    const QString target = QStringLiteral("http://127.0.0.1:%1/status?x=1").arg(test::ClosedPort());
+    EXPECT_EQ(QString::fromUtf8(client->Get(target).body), QStringLiteral("proxied ") + target);
+    TApplicationSettings::DestroyInstance();
+    TLogFile::Instance().SetDebugEnabled(debug);
+    EXPECT_FALSE(log.Lines().isEmpty());
+    EXPECT_FALSE(log.Lines().contains(QStringLiteral("Proxy:Pass")));
+
+    // The same proxy switched off: the client goes direct.
+    WriteUserXml(QStringLiteral("<httpproxy active=\"0\"><server>127.0.0.1</server><port>%1</port>"
+                                "<user></user><password></password></httpproxy>")
+                     .arg(test::ClosedPort()));
+    auto& direct = TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
+    THttpClient reused;
+    reused.SetProxy(TProxySettings{QStringLiteral("127.0.0.1"), test::ClosedPort(), {}, {}});
+    direct.PrepareHttpClient(reused);
+    EXPECT_FALSE(reused.Proxy().IsSet());
+    EXPECT_EQ(reused.Get(s_server->BaseUrl() + QStringLiteral("/echo")).code, 200);
+}
+
+TEST_F(PreparedHttpClientTest, ProxyRuleOnGivenValues)
 {
     THttpClient client;
     TApplicationSettings::ConfigureHttpClient(client, 0,

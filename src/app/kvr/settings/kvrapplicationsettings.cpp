@@ -1,6 +1,7 @@
 #include "app/kvr/settings/kvrapplicationsettings.h"
 
 #include "app/kvr/settings/kvrsystemsettings.h"
+#include "app/kvr/settings/kvrusersettings.h"
 #include "system/exception.h"
 
 namespace kvr {
@@ -17,9 +18,24 @@ TKvrApplicationSettings& TKvrApplicationSettings::Instance()
     return *instance;
 }
 
+std::unique_ptr<TUserSettings> TKvrApplicationSettings::CreateUserSettings() const
+{
+    return TSettings::Create<TKvrUserSettings>();
+}
+
 std::unique_ptr<TSystemSettings> TKvrApplicationSettings::CreateSystemSettings() const
 {
     return TSettings::Create<TKvrSystemSettings>();
+}
+
+TKvrUserSettings& TKvrApplicationSettings::KvrUserSettings() const
+{
+    return static_cast<TKvrUserSettings&>(UserSettings());
+}
+
+QString TKvrApplicationSettings::GetSaveDir() const
+{
+    return UserSettings().WorkingDirectory().GetSaveDir();
 }
 
 TKvrSystemSettings& TKvrApplicationSettings::KvrSystemSettings() const

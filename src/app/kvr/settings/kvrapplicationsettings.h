@@ -7,6 +7,7 @@
 namespace kvr {
 
 class TKvrSystemSettings;
+class TKvrUserSettings;
 
 /// The application settings the program runs with: the edition's settings classes.
 class TKvrApplicationSettings : public TApplicationSettings
@@ -18,9 +19,14 @@ public:
     /// The singleton; raises unless it is of this class.
     static TKvrApplicationSettings& Instance();
 
+    std::unique_ptr<TUserSettings> CreateUserSettings() const override;
     std::unique_ptr<TSystemSettings> CreateSystemSettings() const override;
 
+    TKvrUserSettings& KvrUserSettings() const;
     TKvrSystemSettings& KvrSystemSettings() const;
+
+    /// The working folder's "save" folder (with a trailing separator).
+    QString GetSaveDir() const;
 };
 
 } // namespace kvr
