@@ -1,8 +1,8 @@
 #include "settings/versionsettings.h"
 
 #include <QDomElement>
-#include <QDomText>
 
+#include "settings/settingsxml.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
 #include "system/stringtools.h"
@@ -14,17 +14,6 @@ namespace {
 int ToInt(const QString& text)
 {
     return static_cast<int>(TFixedFormat::TextToInt(text));
-}
-
-/// Replaces the text of the first child `name` of `parent`, creating the child when it is missing.
-void SetChildText(QDomElement& parent, const QString& name, const QString& text)
-{
-    QDomElement child = parent.firstChildElement(name);
-    if (child.isNull())
-        child = parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
-    while (child.hasChildNodes())
-        child.removeChild(child.firstChild());
-    child.appendChild(parent.ownerDocument().createTextNode(text));
 }
 
 } // namespace
@@ -71,15 +60,12 @@ void TVersionSettings::ReadXml(const QDomDocument& document)
     m_bonActive = ReadChildValue(root, QStringLiteral("bon"), QStringLiteral("off"))
                       .compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
 
-    const QDomElement imageCutter = root.firstChildElement(QStringLiteral("imagecutter"));
-    m_imageCutterActive = !imageCutter.isNull() && imageCutter.hasAttribute(QStringLiteral("active")) &&
-                          TFixedFormat::TextToBool(imageCutter.attribute(QStringLiteral("active")));
+    m_imageCutterActive = TSettingsXml::ReadBoolAttribute(root.firstChildElement(QStringLiteral("imagecutter")),
+                                                          QStringLiteral("active"), false);
 
     const QDomElement auftragExport = RequiredChild(root, QStringLiteral("auftragexport"));
-    m_auftragExport.Directory =
-        TFixedFormat::TextToBool(ReadChildValue(auftragExport, QStringLiteral("directory"), QString(), true));
-    m_auftragExport.Individualization = TFixedFormat::TextToBool(
-        ReadChildValue(auftragExport, QStringLiteral("individualization"), TFixedFormat::BoolToText(false)));
+    m_auftragExport.Directory = TSettingsXml::ReadBool(auftragExport, QStringLiteral("directory"), false, true);
+    m_auftragExport.Individualization = TSettingsXml::ReadBool(auftragExport, QStringLiteral("individualization"), false);
 
     m_currency = ReadChildValue(root, QStringLiteral("currency"), QStringLiteral("EUR"));
 }
@@ -88,13 +74,11 @@ void TVersionSettings::WriteXml(QDomDocument& document)
 {
     TSettings::WriteXml(document);
     QDomElement root = document.documentElement();
-    QDomElement dealer = root.firstChildElement(QStringLiteral("dealer"));
-    if (dealer.isNull())
-        dealer = root.appendChild(document.createElement(QStringLiteral("dealer"))).toElement();
-    SetChildText(dealer, QStringLiteral("id"),
-                 TStringTools::Pad(QString::number(m_zentrale.Id()), 4, QLatin1Char('0'), true));
-    SetChildText(dealer, QStringLiteral("name"),
-                 m_zentrale.Name().isEmpty() ? QStringLiteral("Benutzerdefiniert") : m_zentrale.Name());
+    QDomElement dealer = TSettingsXml::FindOrAppend(root, QStringLiteral("dealer"));
+    TSettingsXml::WriteText(dealer, QStringLiteral("id"),
+                            TStringTools::Pad(QString::number(m_zentrale.Id()), 4, QLatin1Char('0'), true));
+    TSettingsXml::WriteText(dealer, QStringLiteral("name"),
+                            m_zentrale.Name().isEmpty() ? QStringLiteral("Benutzerdefiniert") : m_zentrale.Name());
 }
 
 } // namespace kvr

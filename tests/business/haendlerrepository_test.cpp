@@ -7,7 +7,7 @@
 
 #include "app/kvr/settings/kvrversionsettings.h"
 #include "business/haendlerrepository.h"
-#include "support/settingsfixture.h"
+#include "support/homearchivefixture.h"
 #include "support/thrownmessage.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -30,17 +30,12 @@ QByteArray Dealer(int id, const QByteArray& type, const QByteArray& zip = "10115
 
 /// A home folder of its own; dealer archives are put into it the way the online update does: packed
 /// by Info-ZIP, then moved over the old archive.
-class HaendlerRepositoryTest : public ::testing::Test
+class HaendlerRepositoryTest : public test::HomeArchiveTest
 {
 protected:
-    void SetUp() override
-    {
-        test::UseStagedInstallationConfig();
-        TSettings::DetectNoHomeDir();
-        ASSERT_TRUE(QDir().mkpath(TLogFile::GetHomeDir()));
-    }
+    HaendlerRepositoryTest() : HomeArchiveTest(QStringLiteral("dealer.zip")) {}
 
-    QString Archive() const { return TLogFile::GetHomeDir() + QStringLiteral("/dealer.zip"); }
+    QString Archive() const { return HomeArchive(); }
 
     /// Installs `xml` as the dealer archive, dated `secondsAgo` seconds before now.
     void Install(const QByteArray& xml, int secondsAgo)
@@ -58,21 +53,10 @@ protected:
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
     }
 
-    /// The message and context lines of a failed load, joined.
     static QString LoadError(THaendlerRepository& repo)
     {
-        try {
-            repo.Load();
-        } catch (const ApplicationException& e) {
-            QStringList texts{e.Message()};
-            for (const auto& line : e.Context())
-                texts << line.text;
-            return texts.join(QStringLiteral(" | "));
-        }
-        return QStringLiteral("<loaded>");
+        return test::ThrownContext([&] { repo.Load(); });
     }
-
-    test::ScopedDataHome m_home;
 };
 
 TEST_F(HaendlerRepositoryTest, WithoutArchiveTheListIsEmpty)

@@ -6,47 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/settings/kvrupdateinfo.h"
-#include "settings/settingsarchive.h"
-#include "support/settingsfixture.h"
+#include "support/homearchivefixture.h"
 #include "system/fixedformat.h"
 #include "system/logfile.h"
 
 namespace kvr {
 namespace {
 
-class KvrUpdateInfoTest : public ::testing::Test
+class KvrUpdateInfoTest : public test::HomeArchiveTest
 {
 protected:
-    void SetUp() override
-    {
-        test::UseStagedInstallationConfig();
-        TSettings::DetectNoHomeDir();
-        ASSERT_TRUE(QDir().mkpath(TLogFile::GetHomeDir()));
-    }
+    KvrUpdateInfoTest() : HomeArchiveTest(QStringLiteral("update.zip")) {}
 
-    QString HomeArchive() const { return TLogFile::GetHomeDir() + QStringLiteral("/update.zip"); }
-
-    void Install(const QByteArray& xml)
-    {
-        TSettingsArchive::WriteEntry(HomeArchive(), QStringLiteral("update.xml"), xml,
-                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                     TSettingsArchive::WriteMode::NewArchive);
-    }
-
-    QByteArray StoredXml() const
-    {
-        const auto result =
-            test::RunProgram(QStringLiteral("unzip"), {"-p", "-P", test::SettingsPasswordText(), HomeArchive()});
-        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        return result.out;
-    }
-
-    static QDateTime At(const QDate& day, int hour, int minute)
-    {
-        return QDateTime(day, QTime(hour, minute));
-    }
-
-    test::ScopedDataHome m_home;
+    static QDateTime At(const QDate& day, int hour, int minute) { return QDateTime(day, QTime(hour, minute)); }
 };
 
 TEST_F(KvrUpdateInfoTest, MissingArchiveMeansEveryArchiveIsOutdated)
@@ -81,7 +53,7 @@ TEST_F(KvrUpdateInfoTest, RecordIsWrittenAsANewDocumentAndReadBack)
         info->SetArtikelTime(midnight);
         info->SetFilebaseTime(system);
     }
-    const QDomElement root = TSettings::ParseXml(StoredXml()).documentElement();
+    const QDomElement root = TSettings::ParseXml(UnzippedXml()).documentElement();
     EXPECT_EQ(root.tagName(), QStringLiteral("settings"));
     EXPECT_EQ(root.attribute(QStringLiteral("version")), QStringLiteral("1"));
     QStringList names;
@@ -202,7 +174,7 @@ TEST_F(KvrUpdateInfoTest, AnotherProgramVersionClearsEveryTime)
 
 TEST_F(KvrUpdateInfoTest, ReadErrorsAreLoggedAndKeepWhatWasRead)
 {
-    Install(R"(<settings version="1"><updateinfoversion>3.6</updateinfoversion><minversion>3.1</minversion>
+    WriteHomeArchive(R"(<settings version="1"><updateinfoversion>3.6</updateinfoversion><minversion>3.1</minversion>
         <system>02.05.2024 10:00:00</system><dealer>gestern</dealer><articles>03.05.2024</articles></settings>)");
     test::LogCapture log;
     const auto info = TSettings::Create<TKvrUpdateInfo>();
@@ -214,7 +186,7 @@ TEST_F(KvrUpdateInfoTest, ReadErrorsAreLoggedAndKeepWhatWasRead)
         QStringLiteral("Error reading update infos: 'gestern' is not a valid date and time")))
         << log.Lines().toStdString();
 
-    Install(R"(<settings version="1"><minversion></minversion><system/></settings>)");
+    WriteHomeArchive(R"(<settings version="1"><minversion></minversion><system/></settings>)");
     test::LogCapture missing;
     info->SetMinVersion(QStringLiteral("2.0"));
     info->Load();

@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/settings/kvrversionsettings.h"
-#include "settings/settingsarchive.h"
-#include "support/settingsfixture.h"
+#include "support/homearchivefixture.h"
 #include "support/thrownmessage.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
@@ -43,55 +42,23 @@ QByteArray Document(const QByteArray& payments, const QByteArray& extras = QByte
     return xml.replace("%PAYMENT%", payments).replace("%EXTRA%", extras);
 }
 
-class KvrVersionSettingsTest : public ::testing::Test
+class KvrVersionSettingsTest : public test::HomeArchiveTest
 {
 protected:
-    void SetUp() override
-    {
-        test::UseStagedInstallationConfig();
-        TSettings::DetectNoHomeDir();
-        ASSERT_TRUE(QDir().mkpath(TLogFile::GetHomeDir()));
-    }
-
-    QString HomeArchive() const { return TLogFile::GetHomeDir() + QStringLiteral("/version.zip"); }
-
-    void Install(const QByteArray& xml)
-    {
-        TSettingsArchive::WriteEntry(HomeArchive(), QStringLiteral("version.xml"), xml,
-                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                     TSettingsArchive::WriteMode::NewArchive);
-    }
+    KvrVersionSettingsTest() : HomeArchiveTest(QStringLiteral("version.zip")) {}
 
     std::unique_ptr<TKvrVersionSettings> LoadXml(const QByteArray& xml)
     {
-        Install(xml);
+        WriteHomeArchive(xml);
         return TSettings::Create<TKvrVersionSettings>();
     }
 
-    /// The context lines of a failed load, joined.
     QString LoadError(const QByteArray& xml)
     {
-        try {
-            LoadXml(xml);
-        } catch (const ApplicationException& e) {
-            QStringList texts;
-            for (const auto& line : e.Context())
-                texts << line.text;
-            return texts.join(QStringLiteral(" | "));
-        }
-        return QStringLiteral("<loaded>");
+        return test::ThrownContext([&] { LoadXml(xml); });
     }
 
-    /// The document inside the home archive, read by Info-ZIP.
-    QDomDocument StoredDocument() const
-    {
-        const auto result =
-            test::RunProgram(QStringLiteral("unzip"), {"-p", "-P", test::SettingsPasswordText(), HomeArchive()});
-        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        return TSettings::ParseXml(result.out);
-    }
-
-    test::ScopedDataHome m_home;
+    QDomDocument StoredDocument() const { return TSettings::ParseXml(UnzippedXml()); }
 };
 
 TEST_F(KvrVersionSettingsTest, StagedArchiveDescribesTheDistribution)
@@ -123,7 +90,7 @@ TEST_F(KvrVersionSettingsTest, StagedArchiveDescribesTheDistribution)
 
 TEST_F(KvrVersionSettingsTest, OldestLayoutReceivesEveryStepAndIsWrittenBack)
 {
-    Install(test::ReadAll(QStringLiteral(KVR_FIXTURES_DIR "/version/oldest-layout.xml")));
+    WriteHomeArchive(test::ReadAll(QStringLiteral(KVR_FIXTURES_DIR "/version/oldest-layout.xml")));
     const auto settings = TSettings::Create<TKvrVersionSettings>();
 
     EXPECT_EQ(settings->Version(), 20080516);
@@ -175,7 +142,7 @@ TEST_F(KvrVersionSettingsTest, OnlyTheStepsAfterTheStoredDateRun)
     QDomDocument fragment = TSettings::ParseXml(
         "<auftragexport><directory>True</directory><cd><usefixedfoldername>True</usefixedfoldername></cd></auftragexport>");
     root.appendChild(old.importNode(fragment.documentElement(), true));
-    Install(TSettings::SerializeXml(old));
+    WriteHomeArchive(TSettings::SerializeXml(old));
 
     const auto settings = TSettings::Create<TKvrVersionSettings>();
     EXPECT_TRUE(settings->AuftragExport().Directory) << "the export step of 20050516 did not run again";
@@ -304,7 +271,7 @@ TEST_F(KvrVersionSettingsTest, ReadErrorsNameTheirCause)
     };
     for (const auto& [xml, message] : cases) {
         const QString error = LoadError(xml);
-        EXPECT_TRUE(error.startsWith(QStringLiteral("error in TKvrVersionSettings.Load@3 | ") + message))
+        EXPECT_TRUE(error.contains(QStringLiteral("error in TKvrVersionSettings.Load@3 | ") + message))
             << message.toStdString() << ": " << error.toStdString();
     }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 #include "system/exception.h"
 
@@ -17,6 +18,25 @@ inline QString ThrownMessage(const std::function<void()>& body)
         body();
     } catch (const Exception& e) {
         return e.Message();
+    }
+    return QStringLiteral("<nothing thrown>");
+}
+
+} // namespace kvr::test
+
+namespace kvr::test {
+
+/// The message of the ApplicationException that `body` raises followed by its context lines, joined
+/// by " | "; "<nothing thrown>" when it completes.
+inline QString ThrownContext(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const ApplicationException& e) {
+        QStringList texts{e.Message()};
+        for (const auto& line : e.Context())
+            texts << line.text;
+        return texts.join(QStringLiteral(" | "));
     }
     return QStringLiteral("<nothing thrown>");
 }

@@ -3,17 +3,13 @@
 #include <QDomElement>
 #include <QLocale>
 
+#include "settings/settingsxml.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
 
 namespace kvr {
 
 namespace {
-
-bool ToBool(const QString& text)
-{
-    return TFixedFormat::TextToBool(text);
-}
 
 /// A payment limit. Limits are written with the fixed decimal comma; a decimal point, as some
 /// distributions wrote them, is read as well, so the value never depends on the user's locale.
@@ -28,18 +24,6 @@ double ParseLimit(const QString& text)
             return value;
         throw;
     }
-}
-
-QDomElement AppendElement(QDomElement& parent, const QString& name)
-{
-    return parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
-}
-
-QDomElement AppendTextElement(QDomElement& parent, const QString& name, const QString& text)
-{
-    QDomElement child = AppendElement(parent, name);
-    child.appendChild(parent.ownerDocument().createTextNode(text));
-    return child;
 }
 
 struct PaymentChild
@@ -75,50 +59,48 @@ const TSettingsDescriptor& TKvrVersionSettings::Descriptor() const
 
 bool TKvrVersionSettings::Upgrade(QDomDocument& document)
 {
+    using X = TSettingsXml;
     bool changed = TVersionSettings::Upgrade(document);
     changed |= ApplyUpgradeStep(document, QStringLiteral("20050516"), [](QDomElement& root) {
-        QDomElement auftragExport = AppendElement(root, QStringLiteral("auftragexport"));
-        AppendTextElement(auftragExport, QStringLiteral("directory"), QStringLiteral("False"));
+        QDomElement auftragExport = X::AddChild(root, QStringLiteral("auftragexport"));
+        X::AddChild(auftragExport, QStringLiteral("directory"), QStringLiteral("False"));
     });
     changed |= ApplyUpgradeStep(document, QStringLiteral("20050905"), [](QDomElement& root) {
-        QDomElement auftragExport = root.firstChildElement(QStringLiteral("auftragexport"));
-        if (auftragExport.isNull())
-            auftragExport = AppendElement(root, QStringLiteral("auftragexport"));
-        QDomElement cd = AppendElement(auftragExport, QStringLiteral("cd"));
-        AppendTextElement(cd, QStringLiteral("usefixedfoldername"), QStringLiteral("True"));
+        QDomElement auftragExport = X::AddChild(root, QStringLiteral("auftragexport"));
+        QDomElement cd = X::AddChild(auftragExport, QStringLiteral("cd"));
+        X::AddChild(cd, QStringLiteral("usefixedfoldername"), QStringLiteral("True"));
     });
     changed |= ApplyUpgradeStep(document, QStringLiteral("20051107"), [](QDomElement& root) {
-        QDomElement appName = root.ownerDocument().createElement(QStringLiteral("appname"));
-        appName.appendChild(root.ownerDocument().createTextNode(QStringLiteral("Kalvaro")));
-        const QDomNode first = root.firstChild();
-        if (first.isNull())
-            root.appendChild(appName);
-        else
-            root.insertAfter(appName, first);
+        if (root.firstChildElement(QStringLiteral("appname")).isNull()) {
+            QDomElement appName = root.ownerDocument().createElement(QStringLiteral("appname"));
+            X::SetElementText(appName, QStringLiteral("Kalvaro"));
+            const QDomNode first = root.firstChild();
+            if (first.isNull())
+                root.appendChild(appName);
+            else
+                root.insertAfter(appName, first);
+        }
         for (QDomElement auftragExport = root.firstChildElement(QStringLiteral("auftragexport"));
              !auftragExport.isNull(); auftragExport = auftragExport.nextSiblingElement(QStringLiteral("auftragexport"))) {
-            QDomElement cd = auftragExport.firstChildElement(QStringLiteral("cd"));
-            while (!cd.isNull()) {
-                const QDomElement next = cd.nextSiblingElement(QStringLiteral("cd"));
+            for (QDomElement cd = auftragExport.firstChildElement(QStringLiteral("cd")); !cd.isNull();
+                 cd = auftragExport.firstChildElement(QStringLiteral("cd")))
                 auftragExport.removeChild(cd);
-                cd = next;
-            }
         }
     });
     changed |= ApplyUpgradeStep(document, QStringLiteral("20070707"), [](QDomElement& root) {
-        QDomElement newsletter = AppendElement(root, QStringLiteral("newsletter"));
-        AppendTextElement(newsletter, QStringLiteral("default"), QStringLiteral("True"));
-        AppendTextElement(newsletter, QStringLiteral("visible"), QStringLiteral("False"));
+        QDomElement newsletter = X::AddChild(root, QStringLiteral("newsletter"));
+        X::AddChild(newsletter, QStringLiteral("default"), QStringLiteral("True"));
+        X::AddChild(newsletter, QStringLiteral("visible"), QStringLiteral("False"));
     });
     changed |= ApplyUpgradeStep(document, QStringLiteral("20071026"), [](QDomElement& root) {
-        QDomElement agb = AppendElement(root, QStringLiteral("agb"));
-        AppendTextElement(agb, QStringLiteral("firstConfirmationRequired"), QStringLiteral("True"));
+        QDomElement agb = X::AddChild(root, QStringLiteral("agb"));
+        X::AddChild(agb, QStringLiteral("firstConfirmationRequired"), QStringLiteral("True"));
     });
     changed |= ApplyUpgradeStep(document, QStringLiteral("20080516"), [](QDomElement& root) {
-        QDomElement customerData = AppendElement(root, QStringLiteral("customerdata"));
-        QDomElement memberNumber = AppendElement(customerData, QStringLiteral("membernumber"));
-        AppendTextElement(memberNumber, QStringLiteral("visible"), QStringLiteral("False"));
-        AppendTextElement(memberNumber, QStringLiteral("title"), QStringLiteral("Kundennummer"));
+        QDomElement customerData = X::AddChild(root, QStringLiteral("customerdata"));
+        QDomElement memberNumber = X::AddChild(customerData, QStringLiteral("membernumber"));
+        X::AddChild(memberNumber, QStringLiteral("visible"), QStringLiteral("False"));
+        X::AddChild(memberNumber, QStringLiteral("title"), QStringLiteral("Kundennummer"));
     });
     return changed;
 }
@@ -131,22 +113,21 @@ void TKvrVersionSettings::ReadXml(const QDomDocument& document)
     ReadPaymentMethods(root);
 
     const QDomElement postal = RequiredChild(root, QStringLiteral("postaldelivery"));
-    m_postversand.Active = ToBool(ReadChildValue(postal, QStringLiteral("active"), QString(), true));
+    m_postversand.Active = TSettingsXml::ReadBool(postal, QStringLiteral("active"), false, true);
     m_postversand.DealerId =
         static_cast<int>(TFixedFormat::TextToInt(ReadChildValue(postal, QStringLiteral("dealerid"), QString(), true)));
 
     ReadZuschlaege(root);
 
     const QDomElement newsletter = RequiredChild(root, QStringLiteral("newsletter"));
-    m_newsletter.Visible = ToBool(ReadChildValue(newsletter, QStringLiteral("visible"), QStringLiteral("False")));
-    m_newsletter.Default = ToBool(ReadChildValue(newsletter, QStringLiteral("default"), QStringLiteral("True")));
+    m_newsletter.Visible = TSettingsXml::ReadBool(newsletter, QStringLiteral("visible"), false);
+    m_newsletter.Default = TSettingsXml::ReadBool(newsletter, QStringLiteral("default"), true);
 
     const QDomElement agb = RequiredChild(root, QStringLiteral("agb"));
-    m_agb.FirstConfirmationRequired =
-        ToBool(ReadChildValue(agb, QStringLiteral("firstConfirmationRequired"), QStringLiteral("True")));
+    m_agb.FirstConfirmationRequired = TSettingsXml::ReadBool(agb, QStringLiteral("firstConfirmationRequired"), true);
 
     const QDomElement memberNumber = RequiredChild(root, QStringLiteral("customerdata/membernumber"));
-    m_memberNumberField.Visible = ToBool(ReadChildValue(memberNumber, QStringLiteral("visible"), QString(), true));
+    m_memberNumberField.Visible = TSettingsXml::ReadBool(memberNumber, QStringLiteral("visible"), false, true);
     m_memberNumberField.Title = ReadChildValue(memberNumber, QStringLiteral("title"), QString());
     m_memberNumberField.DefaultValue = ReadChildValue(memberNumber, QStringLiteral("DefaultValue"), QString());
 }
