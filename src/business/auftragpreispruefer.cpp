@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "business/artikelcriteria.h"
-#include "business/artikelrepository.h"
 #include "business/auftrag.h"
 #include "business/auftragstatistik.h"
 #include "business/preiskatalog.h"
@@ -269,8 +268,8 @@ void TAuftragPreisPruefer::CalcGutschein(Lauf& lauf) const
     const TBetrag gebuehren = gesamt + TBetrag::FromDouble(gutschein.Wert()) - artikel;
 
     TBetrag abzuege;
-    for (const QString& nr : {TArtikelRepository::GetWertbonArtikelNr(), TArtikelRepository::GetAktionArtikelNr()}) {
-        const auto position = auftrag.FindPosition(nr);
+    const auto sonder = TAuftragSonderPositionen::Find(auftrag, QString());
+    for (const TAuftragPosition* position : {sonder.wertbon, sonder.aktion}) {
         if (position && position->Preis() < 0)
             abzuege += TBetrag::FromDouble(position->Preis());
     }

@@ -19,6 +19,26 @@ constexpr int ArtikelWidth = 50;
 
 } // namespace
 
+TAuftragSonderPositionen TAuftragSonderPositionen::Find(const TAuftrag& auftrag, const QString& deliveryNr)
+{
+    const QString wertbonNr = TArtikelRepository::GetWertbonArtikelNr();
+    const QString aktionNr = TArtikelRepository::GetAktionArtikelNr();
+    TAuftragSonderPositionen found;
+    for (const auto& item : auftrag.Positionen()) {
+        const auto* position = dynamic_cast<const TAuftragPosition*>(item.get());
+        if (!position)
+            continue;
+        const QString& nr = position->ArtikelNr();
+        if (!found.lieferung && !deliveryNr.isEmpty() && nr == deliveryNr)
+            found.lieferung = position;
+        if (!found.wertbon && nr == wertbonNr)
+            found.wertbon = position;
+        if (!found.aktion && nr == aktionNr)
+            found.aktion = position;
+    }
+    return found;
+}
+
 TAuftragStatistik::TAuftragStatistik(const TAuftrag& auftrag, bool articlesOnly, bool usePromotionPrice,
                                      const std::optional<TArtikelCriteria>& criteria, const TPreisKatalog& katalog)
     : m_auftrag(auftrag),
@@ -63,11 +83,9 @@ void TAuftragStatistik::Calculate()
             AddRow(QStringLiteral("2"), baseFee.Name(), zuschlag + TBetrag::FromDouble(baseFee.Preis()));
         }
     }
-    const QString& deliveryNr = m_katalog.Katalog().DeliveryArtikelNr();
-    if (!deliveryNr.isEmpty()) {
-        if (const auto delivery = m_auftrag.FindPosition(deliveryNr))
-            AddRow(QStringLiteral("2"), delivery->Bezeichnung(), TBetrag::FromDouble(delivery->Preis()));
-    }
+    const auto sonder = TAuftragSonderPositionen::Find(m_auftrag, m_katalog.Katalog().DeliveryArtikelNr());
+    if (sonder.lieferung)
+        AddRow(QStringLiteral("2"), sonder.lieferung->Bezeichnung(), TBetrag::FromDouble(sonder.lieferung->Preis()));
     if (m_auftrag.HasGutschein()) {
         const TGutschein& gutschein = m_auftrag.Gutschein();
         QString text = QStringLiteral("Gutschein");
@@ -75,10 +93,10 @@ void TAuftragStatistik::Calculate()
             text += QStringLiteral(" (ohne Gewähr)");
         AddRow(QStringLiteral("3"), text, -TBetrag::FromDouble(gutschein.Wert()));
     }
-    if (const auto wertbon = m_auftrag.FindPosition(TArtikelRepository::GetWertbonArtikelNr()))
-        AddRow(QStringLiteral("3"), wertbon->Bezeichnung(), TBetrag::FromDouble(wertbon->Preis()));
-    if (const auto aktion = m_auftrag.FindPosition(TArtikelRepository::GetAktionArtikelNr()))
-        AddRow(QStringLiteral("4"), aktion->Bezeichnung(), TBetrag::FromDouble(aktion->Preis()));
+    if (sonder.wertbon)
+        AddRow(QStringLiteral("3"), sonder.wertbon->Bezeichnung(), TBetrag::FromDouble(sonder.wertbon->Preis()));
+    if (sonder.aktion)
+        AddRow(QStringLiteral("4"), sonder.aktion->Bezeichnung(), TBetrag::FromDouble(sonder.aktion->Preis()));
     Sort();
 }
 

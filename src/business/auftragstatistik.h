@@ -15,7 +15,20 @@
 namespace kvr {
 
 class TAuftrag;
+class TAuftragPosition;
 class TPreisKatalog;
+
+/// The first positions of the delivery article, the adjustment ("999") and the promotion saving
+/// ("1003"), found in one walk over an order's positions; null where the order has none.
+struct TAuftragSonderPositionen
+{
+    const TAuftragPosition* lieferung = nullptr;
+    const TAuftragPosition* wertbon = nullptr;
+    const TAuftragPosition* aktion = nullptr;
+
+    /// `deliveryNr` empty: no delivery position.
+    static TAuftragSonderPositionen Find(const TAuftrag& auftrag, const QString& deliveryNr);
+};
 
 /// One row of the price summary.
 struct TAuftragStatistikRow

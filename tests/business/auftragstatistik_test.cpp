@@ -59,6 +59,8 @@ TEST(AuftragStatistikTest, RowsByCategoryWithMergedArticles)
     b.Position("VERS", "Versand", 3.90);
     b.Position("999", "Freitext", 2.00);
     b.Position("1003", "Sie haben gespart", -0.10);
+    // Only the first position of a special number counts.
+    b.Position("999", "Zweiter Freitext", 5.00);
     b.Gutschein(1.0);
     b.Auftrag().Gutschein().SetBetrag(10);
     b.Auftrag().Gutschein().SetStatus(TGutscheinStatus::OkUnconfirmed);
