@@ -27,13 +27,20 @@ std::int32_t GesamtAnzahl(const TAuftrag& auftrag, const std::shared_ptr<const T
     return TAuftragStatistik(auftrag, true, true, std::nullopt, k).Count();
 }
 
-/// Prices the order and, as the overview does, puts the promotion saving into its own position.
+/// Prices the order and, as the overview does, keeps the promotion saving in a position of its own.
 void Pruefe(AuftragBuilder& b, const std::shared_ptr<const TArtikelKatalog>& katalog)
 {
     TAuftragPreisPruefer pruefer(katalog);
     pruefer.Check(b.Auftrag());
-    if (pruefer.Summe().HasAktion())
+    const auto saving = b.Auftrag().FindPosition(QStringLiteral("1003"));
+    if (!pruefer.Summe().HasAktion()) {
+        if (saving)
+            b.Auftrag().Positionen().Remove(saving.get());
+    } else if (saving) {
+        saving->SetPreis(-pruefer.Summe().Total());
+    } else {
         b.Position(QStringLiteral("1003"), QStringLiteral("Sie haben gespart"), -pruefer.Summe().Total());
+    }
 }
 
 struct WorkedOrder
@@ -171,6 +178,9 @@ TEST(AuftragPreisPrueferTest, WorkedOrdersMatchToTheCent)
         Pruefe(b, katalog);
         EXPECT_EQ(Gesamtpreis(b.Auftrag(), katalog), order.total);
         EXPECT_EQ(GesamtAnzahl(b.Auftrag(), katalog), order.count);
+        // The workflow checks again on every change; an unchanged order keeps its total.
+        Pruefe(b, katalog);
+        EXPECT_EQ(Gesamtpreis(b.Auftrag(), katalog), order.total);
     }
 }
 
