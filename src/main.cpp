@@ -1,29 +1,36 @@
 // Kalvaro: the photo lab's ordering client.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
+#include "app/kvr/gui/programmain.h"
+#include "app/kvr/gui/programmainparts.h"
+#include "gui/messageboxprompter.h"
+#include "platform/processkiller.h"
+#include "settings/applicationsettings.h"
 #include "system/exception.h"
-#include "system/logfile.h"
+#include "system/prompter.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kalvaro"));
-    QApplication::setApplicationVersion(QStringLiteral(KVR_VERSION));
+    // The settings are installed from the current folder: always the program's own.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
-    kvr::TLogFile& log = kvr::TLogFile::Instance();
-    if (!kvr::GuardEntry([&] {
-            log.Initialize();
-            log.Log(QStringLiteral("Starting application %1").arg(QStringLiteral(KVR_VERSION)),
-                    kvr::TLogLevel::Information);
-        }))
-        return 1;
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kalvaro"));
-    window.resize(1024, 768);
-    window.show();
-    const int result = app.exec();
-    kvr::GuardEntry([&] { log.Log(QStringLiteral("Closing application"), kvr::TLogLevel::Information); });
+    kvr::TMessageBoxPrompter prompter;
+    kvr::SetPrompter(&prompter);
+    int result = 1;
+    bool forceTermination = false;
+    try {
+        kvr::TProgramMainParts parts;
+        kvr::TProgramMain program(parts, QCoreApplication::arguments());
+        result = program.Run();
+        forceTermination = program.ForceTermination();
+    } catch (const std::exception& e) {
+        kvr::TApplicationSettings::DumpException(QString(), e);
+        kvr::ShowError(kvr::ExceptionDump(e).join(QLatin1Char('\n')));
+    }
+    kvr::SetPrompter(nullptr);
+    if (forceTermination)
+        kvr::TProcessKiller::KillProcessesByPath(QCoreApplication::applicationFilePath());
     return result;
 }

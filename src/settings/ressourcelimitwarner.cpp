@@ -3,11 +3,29 @@
 #include <cmath>
 
 #include "platform/drive.h"
+#include "settings/usersettings.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 #include "system/prompter.h"
 
 namespace kvr {
+
+QDateTime TUserSettingsWarningStore::LastWarning() const
+{
+    return m_settings.RessourceLimitWarning().LastWarning;
+}
+
+qint64 TUserSettingsWarningStore::DiscspaceRequired() const
+{
+    return m_settings.RessourceLimitWarning().DiscspaceRequired;
+}
+
+void TUserSettingsWarningStore::RememberWarning(const QDateTime& when, qint64 required)
+{
+    m_settings.RessourceLimitWarning().LastWarning = when;
+    m_settings.RessourceLimitWarning().DiscspaceRequired = required;
+    m_settings.Save();
+}
 
 TRessourceLimitWarner::TRessourceLimitWarner(IRessourceLimitWarningStore& store, QString tempDir)
     : m_store(store),

@@ -29,6 +29,21 @@ public:
     virtual void RememberWarning(const QDateTime& when, qint64 required) = 0;
 };
 
+class TUserSettings;
+
+/// The warning part of the user settings; a warning saves the user settings file at once.
+class TUserSettingsWarningStore : public IRessourceLimitWarningStore
+{
+public:
+    explicit TUserSettingsWarningStore(TUserSettings& settings) : m_settings(settings) {}
+    QDateTime LastWarning() const override;
+    qint64 DiscspaceRequired() const override;
+    void RememberWarning(const QDateTime& when, qint64 required) override;
+
+private:
+    TUserSettings& m_settings;
+};
+
 /// Compares the free space of the temp folder's drive with what an action needs and, when it is
 /// short, warns the user: at most once a day, unless the need has more than doubled since.
 class TRessourceLimitWarner
