@@ -14,6 +14,7 @@
 #include "settings/installationconfig.h"
 #include "settings/systemsettings.h"
 #include "settings/usersettings.h"
+#include "settings/versionsettings.h"
 #include "system/exception.h"
 #include "system/filetools.h"
 #include "system/fixedformat.h"
@@ -98,6 +99,7 @@ void TApplicationSettings::Initialize()
 {
     m_userSettings = CreateUserSettings();
     m_systemSettings = CreateSystemSettings();
+    m_versionSettings = CreateVersionSettings();
 
     if (const QScreen* screen =
             qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr)
@@ -116,6 +118,11 @@ std::unique_ptr<TUserSettings> TApplicationSettings::CreateUserSettings() const
 std::unique_ptr<TSystemSettings> TApplicationSettings::CreateSystemSettings() const
 {
     throw Exception(UnsupportedMethod("SystemSettingsClass"));
+}
+
+std::unique_ptr<TVersionSettings> TApplicationSettings::CreateVersionSettings() const
+{
+    throw Exception(UnsupportedMethod("VersionSettingsClass"));
 }
 
 QString TApplicationSettings::HomeDir()
@@ -262,12 +269,12 @@ void TApplicationSettings::SetScreenSaverControl(std::unique_ptr<IScreenSaverCon
 
 QString TApplicationSettings::Distribution() const
 {
-    throw Exception(UnsupportedMethod("VersionSettingsClass"));
+    return m_versionSettings->Distribution();
 }
 
 int TApplicationSettings::ZentraleId() const
 {
-    throw Exception(UnsupportedMethod("VersionSettingsClass"));
+    return m_versionSettings->Zentrale().Id();
 }
 
 int TApplicationSettings::HaendlerId() const

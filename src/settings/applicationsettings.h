@@ -21,8 +21,9 @@ class TFixedFormat;
 class TInputBlocker;
 class TSystemSettings;
 class TUserSettings;
+class TVersionSettings;
 
-/// The application singleton: owns the user and system settings, the screen resolution and the file-name
+/// The application singleton: owns the user, system and version settings, the screen resolution and the file-name
 /// counter, answers folders and version, prepares HTTP clients, reports unexpected errors and
 /// carries the progress event of the window title. The edition class adds its own settings.
 ///
@@ -62,6 +63,9 @@ public:
     /// The system settings of the edition, loaded. The base raises
     /// "Unsupported method: TApplicationSettings.SystemSettingsClass".
     virtual std::unique_ptr<TSystemSettings> CreateSystemSettings() const;
+    /// The version settings of the edition, loaded. The base raises
+    /// "Unsupported method: TApplicationSettings.VersionSettingsClass".
+    virtual std::unique_ptr<TVersionSettings> CreateVersionSettings() const;
 
     /// The per-user home folder (creates the user's data folder when needed, not the home folder).
     static QString HomeDir();
@@ -126,6 +130,7 @@ public:
 
     TUserSettings& UserSettings() const { return *m_userSettings; }
     TSystemSettings& SystemSettings() const { return *m_systemSettings; }
+    TVersionSettings& VersionSettings() const { return *m_versionSettings; }
 
     // IUrlStandardValues
     QString FileVersion() const override { return GetFileVersion(); }
@@ -156,6 +161,7 @@ private:
     IExceptionReporter* m_reporter = nullptr;
     std::unique_ptr<TUserSettings> m_userSettings;
     std::unique_ptr<TSystemSettings> m_systemSettings;
+    std::unique_ptr<TVersionSettings> m_versionSettings;
 };
 
 /// Holds the application singleton for the life of main.

@@ -9,6 +9,7 @@
 
 #include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrsystemsettings.h"
+#include "app/kvr/settings/kvrupdateinfo.h"
 #include "app/kvr/settings/kvrusersettings.h"
 #include "platform/httpclient.h"
 #include "platform/netexception.h"
@@ -82,6 +83,7 @@ protected:
         test::UseStagedInstallationConfig();
         WriteSystemXml(QStringLiteral("30000"));
         WriteUserXml(QString());
+        WriteArchive(QStringLiteral("version"), test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
     }
     void TearDown() override { TApplicationSettings::DestroyInstance(); }
 
@@ -138,6 +140,10 @@ TEST_F(ApplicationSettingsTest, LivesFromCreateInstanceToDestroyInstance)
         TApplicationUrlBuilder builder;
         EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"), TApplicationUrlBuilder::Hnr | TApplicationUrlBuilder::Os),
                   QStringLiteral("http://h/p?hnr=0000&os=UK"));
+        EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"), 7),
+                  QStringLiteral("http://h/p?version=%1&dist=KVR&znr=%2")
+                      .arg(TApplicationSettings::GetFileVersion(),
+                           TApplicationUrlBuilder::FormatId(settings.ZentraleId())));
         settings.UserSettings().SetHaendler(12);
         EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"), TApplicationUrlBuilder::Hnr),
                   QStringLiteral("http://h/p?hnr=0012"));
@@ -157,12 +163,31 @@ TEST_F(ApplicationSettingsTest, LivesFromCreateInstanceToDestroyInstance)
         EXPECT_EQ(&TApplicationSettings::Instance(), &settings);
     }
     EXPECT_FALSE(TApplicationSettings::HasInstance());
+    // The update record was saved on the way out.
+    EXPECT_TRUE(QFile::exists(TLogFile::GetHomeDir() + QStringLiteral("/update.zip")));
+}
+
+TEST_F(ApplicationSettingsTest, UpdateIsRequiredOnlyBelowTheLabsMinimum)
+{
+    auto& settings = TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
+    const QString version = TApplicationSettings::GetFileVersion();
+    ASSERT_FALSE(version.isEmpty());
+    struct Case
+    {
+        QString minVersion;
+        bool required;
+    };
+    for (const Case& c : {Case{QString(), false}, Case{version, false}, Case{QStringLiteral("0.1"), false},
+                          Case{version + QStringLiteral(".1"), true}, Case{QStringLiteral("999.0.0.0"), true}}) {
+        settings.UpdateInfo().SetMinVersion(c.minVersion);
+        EXPECT_EQ(settings.IsUpdateRequired(), c.required) << c.minVersion.toStdString();
+    }
 }
 
 TEST_F(ApplicationSettingsTest, UnhandledErrorsAreDumpedThenReported)
 {
-    test::LogCapture log;
     auto& settings = TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
+    test::LogCapture log;
     RecordingReporter reporter;
     settings.SetExceptionReporter(&reporter);
 

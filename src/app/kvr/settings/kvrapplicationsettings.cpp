@@ -1,14 +1,42 @@
 #include "app/kvr/settings/kvrapplicationsettings.h"
 
 #include "app/kvr/settings/kvrsystemsettings.h"
+#include "app/kvr/settings/kvrupdateinfo.h"
 #include "app/kvr/settings/kvrusersettings.h"
+#include "app/kvr/settings/kvrversionsettings.h"
+#include "system/stringtools.h"
 #include "system/exception.h"
 
 namespace kvr {
 
 TKvrApplicationSettings::TKvrApplicationSettings() = default;
 
-TKvrApplicationSettings::~TKvrApplicationSettings() = default;
+// The update record goes first: it is saved on its way out, while the rest is still there.
+TKvrApplicationSettings::~TKvrApplicationSettings()
+{
+    m_updateInfo.reset();
+}
+
+void TKvrApplicationSettings::Initialize()
+{
+    TApplicationSettings::Initialize();
+    m_updateInfo = TSettings::Create<TKvrUpdateInfo>();
+}
+
+std::unique_ptr<TVersionSettings> TKvrApplicationSettings::CreateVersionSettings() const
+{
+    return TSettings::Create<TKvrVersionSettings>();
+}
+
+TKvrVersionSettings& TKvrApplicationSettings::KvrVersionSettings() const
+{
+    return static_cast<TKvrVersionSettings&>(VersionSettings());
+}
+
+bool TKvrApplicationSettings::IsUpdateRequired() const
+{
+    return TStringTools::CompareVersion(m_updateInfo->MinVersion(), GetFileVersion()) == 1;
+}
 
 TKvrApplicationSettings& TKvrApplicationSettings::Instance()
 {
