@@ -27,6 +27,8 @@ public:
             throw Exception(QStringLiteral("Installation configuration %1 cannot be read").arg(path));
     }
 
+    bool Has(const QString& key) const { return m_ini.contains(key); }
+
     QString Text(const QString& key) const
     {
         const QVariant value = m_ini.value(key);
@@ -96,11 +98,22 @@ TInstallationConfig::TInstallationConfig(const QString& path) : m_filePath(path)
         reader.Password(QStringLiteral("archives/SettingsPassword"), QStringLiteral("archives/SettingsPasswordKey"));
     m_orderPassword =
         reader.Password(QStringLiteral("archives/OrderPassword"), QStringLiteral("archives/OrderPasswordKey"));
+    if (reader.Has(QStringLiteral("archives/DescriptionPassword")))
+        m_descriptionPassword = reader.Password(QStringLiteral("archives/DescriptionPassword"),
+                                                QStringLiteral("archives/DescriptionPasswordKey"));
     m_ftpSessionSeparator = reader.Text(QStringLiteral("lab/FtpSessionSeparator"));
     m_httpCheckPrefix = reader.Text(QStringLiteral("lab/HttpCheckPrefix"));
     m_cardConfirmationSuffix = reader.Text(QStringLiteral("lab/CardConfirmationSuffix"));
     m_scramblerKeyPhrase = reader.Text(QStringLiteral("lab/ScramblerKeyPhrase"));
     m_partnerMailDomain = reader.Text(QStringLiteral("lab/PartnerMailDomain"));
+}
+
+const QByteArray& TInstallationConfig::DescriptionPassword() const
+{
+    if (m_descriptionPassword.isEmpty())
+        throw Exception(QStringLiteral("Installation configuration %1: value %2 is missing")
+                            .arg(m_filePath, QStringLiteral("archives/DescriptionPassword")));
+    return m_descriptionPassword;
 }
 
 } // namespace kvr

@@ -36,6 +36,8 @@ public:
     const QByteArray& SettingsPassword() const { return m_settingsPassword; }
     /// The password of the order archives.
     const QByteArray& OrderPassword() const { return m_orderPassword; }
+    /// The password of the zipped order description; raises when the file has none.
+    const QByteArray& DescriptionPassword() const;
 
     const QString& FtpSessionSeparator() const { return m_ftpSessionSeparator; }
     const QString& HttpCheckPrefix() const { return m_httpCheckPrefix; }
@@ -47,6 +49,7 @@ private:
     QString m_filePath;
     QByteArray m_settingsPassword;
     QByteArray m_orderPassword;
+    QByteArray m_descriptionPassword;
     QString m_ftpSessionSeparator;
     QString m_httpCheckPrefix;
     QString m_cardConfirmationSuffix;
