@@ -28,12 +28,6 @@ QString PositionClassName(const TAuftragPosition& position)
     return colon >= 0 ? name.mid(colon + 1) : name;
 }
 
-/// The file name of `path` without its folder.
-QString BareFileName(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString ZipPathFor(const QString& path)
 {
     const QFileInfo info(path);
@@ -56,12 +50,13 @@ void TAuftragDscWriter::Execute(const TAuftrag& auftrag, bool zip, const QString
         TCp1252TextFile::WriteBytes(path, bytes);
         return;
     }
-    // The text goes straight into the archive, so no readable copy is left beside it.
+    // The text goes straight into the archive, and an earlier text file goes in any case, so no
+    // readable copy is left beside the archive.
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw Exception(QStringLiteral("Error deleting file %1").arg(path));
     TSettingsArchive::WriteEntry(ZipPathFor(path), QFileInfo(path).fileName(), bytes,
                                  TInstallationConfig::Instance().DescriptionPassword(),
                                  QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
 }
 
 QStringList TAuftragDscWriter::BuildLines(const TAuftrag& auftrag, const TAuftragUploadPositionList& uploads,
@@ -104,7 +99,7 @@ void TAuftragDscWriter::WriteBildPosition(const TAuftragPositionBild& position,
                     position.Anzahl(), position.ArtikelNr(),
                     TAuftragDscLines::Bezeichnung(position.Dsc(), position.Bezeichnung(), position.AuspraegungCodes()),
                     m_kontext.currency, position.Preis(), upload->UploadName(),
-                    BareFileName(position.FilenameOriginal())));
+                    QFileInfo(position.FilenameOriginal()).fileName()));
             });
 }
 

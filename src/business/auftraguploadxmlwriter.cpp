@@ -1,6 +1,7 @@
 #include "business/auftraguploadxmlwriter.h"
 
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QList>
 
 #include "business/cp1252textfile.h"
@@ -36,11 +37,6 @@ QByteArray AsciiXml(const QString& text)
     return bytes;
 }
 
-QString BareFileName(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 QByteArray TAuftragUploadXmlWriter::Build(const TAuftragUploadPositionList& uploads)
@@ -57,7 +53,7 @@ QByteArray TAuftragUploadXmlWriter::Build(const TAuftragUploadPositionList& uplo
         QDomElement names = doc.createElement(QStringLiteral("orderFilenames"));
         position.appendChild(names);
         for (const auto& bild : upload->Positionen())
-            AddTextElement(doc, names, QStringLiteral("filename"), BareFileName(bild->Filename()));
+            AddTextElement(doc, names, QStringLiteral("filename"), QFileInfo(bild->Filename()).fileName());
     }
     return AsciiXml(doc.toString(kIndent));
 }
