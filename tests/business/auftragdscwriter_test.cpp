@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QDir>
@@ -10,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/business/auftragdscwriterkvr.h"
+#include "app/kvr/settings/kvrusersettings.h"
 #include "business/auftrag.h"
 #include "business/auftragdscreader.h"
 #include "business/cp1252textfile.h"
+#include "business/haendlerrepository.h"
+#include "settings/versionsettings.h"
+#include "support/homearchivefixture.h"
 #include "support/scopedlog.h"
 #include "support/settingsfixture.h"
 #include "support/thrownmessage.h"
@@ -429,4 +434,53 @@ TEST_F(AuftragDscWriterTest, ReaderRefusesLinesOfAnotherForm)
     ASSERT_EQ(reader.Zeilen().size(), 1u);
     EXPECT_EQ(reader.Zeilen()[0].text, "Abzug");
     EXPECT_EQ(reader.Kopf().email, "a@b");
+}
+
+namespace {
+
+class AuftragDscKontextTest : public test::HomeArchiveTest
+{
+protected:
+    AuftragDscKontextTest() : HomeArchiveTest(QStringLiteral("dealer.zip")) {}
+};
+
+} // namespace
+
+TEST_F(AuftragDscKontextTest, HeaderValuesComeFromTheUserSettingsTheDealerListAndTheVersionSettings)
+{
+    WriteHomeArchive(R"(<dealer version="1"><dealers>
+        <d id="4711"><name>Foto A</name><street>Zeil 57</street><zip>60313</zip><city>Frankfurt</city><type>SP</type></d>
+        <d id="1002"><name>Foto B</name><street>Markt 9</street><zip>04109</zip><city>Leipzig</city><type>S</type></d>
+        <d id="3"><name>Versand</name><street>Weg 1</street><zip>10115</zip><city>Berlin</city><type>P</type></d>
+        </dealers></dealer>)");
+    const auto haendler = TSettings::Create<THaendlerRepository>();
+    const TVersionSettings version;
+    TKvrUserSettings user;
+    user.Customer().SetEmail(QStringLiteral("kunde@example.de"));
+    user.ShopWithPostal = true;
+
+    struct Case
+    {
+        std::optional<int> haendlerId;
+        int nr;
+        bool shop;
+        bool mitPost;
+    };
+    const Case cases[] = {
+        {4711, 4711, true, true},
+        {1002, 1002, true, false},
+        {3, 3, false, false},
+        {999, 999, false, false},   // not in the dealer list
+        {std::nullopt, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        user.SetHaendler(c.haendlerId);
+        const TAuftragDscKontext kontext = TAuftragDscWriterKvr::KontextFor(user, version, *haendler);
+        EXPECT_EQ(kontext.email, "kunde@example.de");
+        EXPECT_EQ(kontext.currency, "EUR");
+        EXPECT_TRUE(kontext.shopWithPostal);
+        EXPECT_EQ(kontext.haendlerNr, c.nr);
+        EXPECT_EQ(kontext.haendlerIstShop, c.shop) << c.nr;
+        EXPECT_EQ(kontext.haendlerMitPostversand, c.mitPost) << c.nr;
+    }
 }

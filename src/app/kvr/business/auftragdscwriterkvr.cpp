@@ -1,13 +1,34 @@
 #include "app/kvr/business/auftragdscwriterkvr.h"
 
+#include <optional>
 #include <utility>
 
+#include "app/kvr/settings/kvrusersettings.h"
 #include "business/auftrag.h"
 #include "business/auftragdsclines.h"
+#include "business/haendlerrepository.h"
+#include "settings/versionsettings.h"
 
 namespace kvr {
 
 TAuftragDscWriterKvr::TAuftragDscWriterKvr(TAuftragDscKontext kontext) : TAuftragDscWriter(std::move(kontext)) {}
+
+TAuftragDscKontext TAuftragDscWriterKvr::KontextFor(const TKvrUserSettings& user, const TVersionSettings& version,
+                                                    THaendlerRepository& haendler)
+{
+    TAuftragDscKontext kontext;
+    kontext.currency = version.Currency();
+    kontext.email = user.GetEmail();
+    kontext.shopWithPostal = user.ShopWithPostal;
+    if (const std::optional<int> id = user.HaendlerId()) {
+        kontext.haendlerNr = *id;
+        if (const auto found = haendler.FindHaendler(*id)) {
+            kontext.haendlerIstShop = found->Typ() == THaendler::TypShop;
+            kontext.haendlerMitPostversand = found->DeliveryChoice();
+        }
+    }
+    return kontext;
+}
 
 void TAuftragDscWriterKvr::WriteHeader()
 {

@@ -6,6 +6,10 @@
 
 namespace kvr {
 
+class THaendlerRepository;
+class TKvrUserSettings;
+class TVersionSettings;
+
 /// The order description of this edition: the eight header lines with order number, e-mail address
 /// and format tag, branch, customer address (with the delivery address on the post-code line) and
 /// payment code.
@@ -13,6 +17,12 @@ class TAuftragDscWriterKvr : public TAuftragDscWriter
 {
 public:
     explicit TAuftragDscWriterKvr(TAuftragDscKontext kontext);
+
+    /// The values the description takes from the settings: the user's e-mail address, the user's
+    /// dealer as `haendler` knows it (a dealer it does not know counts as no shop), the user's choice
+    /// of postal delivery, and the currency.
+    static TAuftragDscKontext KontextFor(const TKvrUserSettings& user, const TVersionSettings& version,
+                                         THaendlerRepository& haendler);
 
     QString ClassName() const override { return QStringLiteral("TAuftragDscWriterKvr"); }
 
