@@ -76,20 +76,21 @@ bool TDrive::IsFull() const
 
 qint64 TDrive::GetFreeSpace() const
 {
-    if (m_rootPath.isEmpty())
-        return 0;
-    const QStorageInfo storage(m_path);
-    const qint64 free = storage.isValid() ? storage.bytesAvailable() : -1;
-    return free < 0 ? 0 : free;
+    return Space([](const QStorageInfo& storage) { return storage.bytesAvailable(); });
 }
 
 qint64 TDrive::GetTotalSpace() const
 {
+    return Space([](const QStorageInfo& storage) { return storage.bytesTotal(); });
+}
+
+qint64 TDrive::Space(qint64 (*query)(const QStorageInfo&)) const
+{
     if (m_rootPath.isEmpty())
         return 0;
     const QStorageInfo storage(m_path);
-    const qint64 total = storage.isValid() ? storage.bytesTotal() : -1;
-    return total < 0 ? 0 : total;
+    const qint64 bytes = storage.isValid() ? query(storage) : -1;
+    return bytes < 0 ? 0 : bytes;
 }
 
 } // namespace kvr

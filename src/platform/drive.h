@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QStorageInfo;
+
 namespace kvr {
 
 /// A drive is the mount point that holds a path. Answers whether it is removable (USB stick, card,
@@ -37,6 +39,9 @@ public:
     static bool IsRemovableDevice(const QString& sysRoot, const QString& deviceName);
 
 private:
+    /// A size of the drive in bytes; 0 when it cannot be determined.
+    qint64 Space(qint64 (*query)(const QStorageInfo&)) const;
+
     QString m_path;
     QString m_sysRoot;
     QString m_rootPath;

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -169,9 +170,10 @@ TEST_F(ProgramMainTest, AFirstStartInstallsTheArchivesAndRunsTheMainWindow)
           QStringLiteral("Current Dir: ") + m_program, QStringLiteral("Working Dir: ") + m_home + QLatin1Char('/'),
           QStringLiteral("User HomeDir: ") + m_home, QStringLiteral("Betriebssystem: "), QStringLiteral("Auflösung: "),
           QStringLiteral("Festplatte: "), QStringLiteral("Gdi Objects Max: -1"), QStringLiteral("Screensaver aktiv: "),
-          QStringLiteral("Haendler: 0000"),
           QStringLiteral("Adobe RGB Konvertierung - Tested False - Passed False - Deaktiviert False")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString();
+    // The central lab of the dealer list, then the user's dealer (none yet), four digits each.
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("Haendler: \\d{4}0000\r\n"))));
     EXPECT_FALSE(log.contains(QStringLiteral("DebugLogging activated")));
     EXPECT_FALSE(log.contains(QStringLiteral("   Debug   ")));
     // The working folder exists and was found writable.

@@ -1,5 +1,6 @@
 #include "app/kvr/gui/programmain.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrregistrypatcher.h"
 #include "business/artikelrepository.h"
+#include "business/haendlerrepository.h"
 #include "platform/applicationsystemanalyzer.h"
 #include "platform/singleinstancelock.h"
 #include "settings/applicationsettingfilechecker.h"
@@ -37,7 +39,8 @@ void LogInfo(const QString& text)
 
 QString FourDigits(int id)
 {
-    return QStringLiteral("%1").arg(id, 4, 10, QLatin1Char('0'));
+    const QString digits = QStringLiteral("%1").arg(std::abs(id), 4, 10, QLatin1Char('0'));
+    return id < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 } // namespace
@@ -63,11 +66,6 @@ bool TProgramMain::IsUpdateRequired() const
 {
     // No minimum version is recorded before the version settings are read.
     return false;
-}
-
-int TProgramMain::ZentraleId() const
-{
-    return 0;
 }
 
 int TProgramMain::Run()
@@ -171,6 +169,7 @@ bool TProgramMain::InitializeSettings()
 
     try {
         m_settings = std::make_unique<TApplicationSettingsOwner<TKvrApplicationSettings>>();
+        THaendlerRepository::Instance();
         TArtikelRepository::Instance();
     } catch (const std::exception& e) {
         m_parts.ShowException(QStringLiteral("Fehler beim Einlesen der Konfigurationsdateien."), e);
@@ -251,7 +250,8 @@ void TProgramMain::LogSystemAnalysis()
             LogInfo(product);
     }
     LogInfo(QStringLiteral("Haendler: %1%2")
-                .arg(FourDigits(ZentraleId()), FourDigits(Settings().HaendlerId())));
+                .arg(FourDigits(THaendlerRepository::Instance().Zentrale().Id()),
+                     FourDigits(Settings().HaendlerId())));
     const TAdobeRgbUserSettings& adobe = user.AdobeRgb();
     LogInfo(QStringLiteral("Adobe RGB Konvertierung - Tested %1 - Passed %2 - Deaktiviert %3")
                 .arg(TFixedFormat::BoolToText(adobe.HasTested), TFixedFormat::BoolToText(adobe.Passed),

@@ -97,7 +97,6 @@ public:
 private:
     TKvrApplicationSettings& Settings() const;
     bool IsUpdateRequired() const;
-    int ZentraleId() const;
 
     IProgramMainParts& m_parts;
     QStringList m_arguments;
