@@ -1,6 +1,7 @@
 #include "business/auftragdscwriter.h"
 
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include <QDateTime>
@@ -28,6 +29,9 @@ QString PositionClassName(const TAuftragPosition& position)
     return colon >= 0 ? name.mid(colon + 1) : name;
 }
 
+std::mutex g_factoryMutex;
+TAuftragDscWriter::EditionFactory g_factory;
+
 QString ZipPathFor(const QString& path)
 {
     const QFileInfo info(path);
@@ -35,6 +39,24 @@ QString ZipPathFor(const QString& path)
 }
 
 } // namespace
+
+void TAuftragDscWriter::SetEditionFactory(EditionFactory factory)
+{
+    const std::lock_guard lock(g_factoryMutex);
+    g_factory = std::move(factory);
+}
+
+std::unique_ptr<TAuftragDscWriter> TAuftragDscWriter::CreateEditionWriter()
+{
+    EditionFactory factory;
+    {
+        const std::lock_guard lock(g_factoryMutex);
+        factory = g_factory;
+    }
+    if (!factory)
+        throw Exception(QStringLiteral("TAuftragDscWriter.CreateEditionWriter: no edition writer installed"));
+    return factory();
+}
 
 TAuftragDscWriter::TAuftragDscWriter(TAuftragDscKontext kontext) : m_kontext(std::move(kontext)) {}
 

@@ -3,6 +3,7 @@
 // Writes the order description auftrag.dsc.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,14 @@ class TAuftragDscWriter
 {
 public:
     using PositionList = std::vector<std::shared_ptr<TAuftragPositionBild>>;
+    /// Makes the writer of the program's edition, set up from the application's settings.
+    using EditionFactory = std::function<std::unique_ptr<TAuftragDscWriter>()>;
+
+    /// Installs the edition's writer for CreateEditionWriter (the edition does so at start).
+    static void SetEditionFactory(EditionFactory factory);
+    /// The edition's writer, for the transfers that write the description; raises
+    /// "TAuftragDscWriter.CreateEditionWriter: no edition writer installed" before SetEditionFactory.
+    static std::unique_ptr<TAuftragDscWriter> CreateEditionWriter();
 
     virtual ~TAuftragDscWriter();
     TAuftragDscWriter(const TAuftragDscWriter&) = delete;

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/business/auftragdscwriterkvr.h"
+#include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrusersettings.h"
 #include "business/auftrag.h"
 #include "business/auftragdscreader.h"
 #include "business/cp1252textfile.h"
 #include "business/haendlerrepository.h"
+#include "settings/settingsarchive.h"
 #include "settings/versionsettings.h"
 #include "support/homearchivefixture.h"
 #include "support/scopedlog.h"
@@ -483,4 +485,38 @@ TEST_F(AuftragDscKontextTest, HeaderValuesComeFromTheUserSettingsTheDealerListAn
         EXPECT_EQ(kontext.haendlerIstShop, c.shop) << c.nr;
         EXPECT_EQ(kontext.haendlerMitPostversand, c.mitPost) << c.nr;
     }
+}
+
+TEST(AuftragDscEditionWriterTest, TheEditionWriterTakesItsValuesFromTheApplicationSettings)
+{
+    const test::ScopedDataHome home;
+    test::UseStagedInstallationConfig();
+    ASSERT_TRUE(QDir().mkpath(TLogFile::GetHomeDir()));
+    for (const QString name : {QStringLiteral("system"), QStringLiteral("user"), QStringLiteral("version")})
+        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
+                                     name + QStringLiteral(".xml"),
+                                     test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/") + name +
+                                                   QStringLiteral(".xml")),
+                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+                                     TSettingsArchive::WriteMode::NewArchive);
+
+    TAuftragDscWriter::SetEditionFactory({});
+    EXPECT_EQ(ThrownMessage([] { TAuftragDscWriter::CreateEditionWriter(); }),
+              "TAuftragDscWriter.CreateEditionWriter: no edition writer installed");
+
+    const TApplicationSettingsOwner<TKvrApplicationSettings> owner;
+    TKvrApplicationSettings& settings = TKvrApplicationSettings::Instance();
+    settings.KvrUserSettings().Customer().SetEmail(QStringLiteral("kunde@example.de"));
+    settings.KvrUserSettings().SetHaendler(std::nullopt);
+    settings.KvrUserSettings().ShopWithPostal = true;
+    TAuftragDscWriterKvr::InstallAsEditionWriter();
+    const auto writer = TAuftragDscWriter::CreateEditionWriter();
+    TAuftragDscWriter::SetEditionFactory({});
+
+    EXPECT_EQ(writer->ClassName(), "TAuftragDscWriterKvr");
+    EXPECT_EQ(writer->Kontext().email, "kunde@example.de");
+    EXPECT_EQ(writer->Kontext().currency, settings.VersionSettings().Currency());
+    EXPECT_TRUE(writer->Kontext().shopWithPostal);
+    EXPECT_EQ(writer->Kontext().haendlerNr, 0);
+    EXPECT_FALSE(writer->Kontext().haendlerIstShop);
 }

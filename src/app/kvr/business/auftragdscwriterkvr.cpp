@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrusersettings.h"
 #include "business/auftrag.h"
 #include "business/auftragdsclines.h"
@@ -28,6 +29,18 @@ TAuftragDscKontext TAuftragDscWriterKvr::KontextFor(const TKvrUserSettings& user
         }
     }
     return kontext;
+}
+
+std::unique_ptr<TAuftragDscWriterKvr> TAuftragDscWriterKvr::ForApplication()
+{
+    const TKvrApplicationSettings& settings = TKvrApplicationSettings::Instance();
+    return std::make_unique<TAuftragDscWriterKvr>(
+        KontextFor(settings.KvrUserSettings(), settings.VersionSettings(), THaendlerRepository::Instance()));
+}
+
+void TAuftragDscWriterKvr::InstallAsEditionWriter()
+{
+    SetEditionFactory([]() -> std::unique_ptr<TAuftragDscWriter> { return ForApplication(); });
 }
 
 void TAuftragDscWriterKvr::WriteHeader()

@@ -2,6 +2,8 @@
 
 // The edition's order description.
 
+#include <memory>
+
 #include "business/auftragdscwriter.h"
 
 namespace kvr {
@@ -23,6 +25,11 @@ public:
     /// of postal delivery, and the currency.
     static TAuftragDscKontext KontextFor(const TKvrUserSettings& user, const TVersionSettings& version,
                                          THaendlerRepository& haendler);
+
+    /// A writer set up from the application settings singleton and the dealer list.
+    static std::unique_ptr<TAuftragDscWriterKvr> ForApplication();
+    /// Makes ForApplication the writer of TAuftragDscWriter::CreateEditionWriter.
+    static void InstallAsEditionWriter();
 
     QString ClassName() const override { return QStringLiteral("TAuftragDscWriterKvr"); }
 
