@@ -11,6 +11,7 @@
 #include "app/kvr/gui/programmain.h"
 #include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrregistrypatcher.h"
+#include "app/kvr/settings/kvrupdateinfo.h"
 #include "platform/registrystore.h"
 #include "platform/singleinstancelock.h"
 #include "settings/applicationsettings.h"
@@ -51,7 +52,7 @@ public:
     bool RunOnlineUpdate() override
     {
         ++updateRuns;
-        return false;
+        return updateAnswer;
     }
     void ShowUpdateRequired() override { ++updateRequiredShown; }
     void ShowErrorDetails(const QString& message, const QStringList& details) override
@@ -79,6 +80,7 @@ public:
     TRegistryStore registry;
     FakeCoders coders;
     int updateRuns = 0;
+    bool updateAnswer = false;
     int updateRequiredShown = 0;
     QStringList errors;
     QStringList errorDetails;
@@ -316,6 +318,49 @@ TEST_F(ProgramMainTest, TheResolutionOfTheCommandLineIsFixed)
     TProgramMain program(m_parts, {QStringLiteral("kvr"), QStringLiteral("-resolution=big")});
     EXPECT_THROW(program.Run(), std::exception);
     EXPECT_EQ(program.MainWindow(), nullptr);
+}
+
+TEST_F(ProgramMainTest, AnExpiredVersionEndsTheStartAfterTheUpdateDialog)
+{
+    TProgramMain program(m_parts, {QStringLiteral("kvr")});
+    ASSERT_TRUE(program.CheckSingleInstance());
+    program.InitializeLog();
+    ASSERT_TRUE(program.InitializeSettings());
+    TKvrUpdateInfo& info = TKvrApplicationSettings::Instance().UpdateInfo();
+    EXPECT_EQ(info.UpdateInfoVersion(), TApplicationSettings::GetFileVersion());
+
+    EXPECT_TRUE(program.CheckForUpdates());
+    EXPECT_EQ(m_parts.updateRequiredShown, 0);
+
+    info.SetMinVersion(QStringLiteral("99.0"));
+    EXPECT_FALSE(program.CheckForUpdates());
+    EXPECT_EQ(m_parts.updateRequiredShown, 1);
+    EXPECT_EQ(m_parts.updateRuns, 2);
+
+    // When the online update's own dialog was shown, the required-update dialog is not shown again.
+    m_parts.updateAnswer = true;
+    EXPECT_FALSE(program.CheckForUpdates());
+    EXPECT_EQ(m_parts.updateRequiredShown, 1);
+}
+
+TEST_F(ProgramMainTest, ArchivesMissingAtHomeCountAsNeverDownloaded)
+{
+    // A home folder that already holds an update record from an earlier run, but no dealer list.
+    {
+        TProgramMain first(m_parts, {QStringLiteral("kvr")});
+        ASSERT_EQ(first.Run(), 0);
+        TKvrUpdateInfo& info = TKvrApplicationSettings::Instance().UpdateInfo();
+        info.SetDealerTime(QDateTime::currentDateTime());
+        info.SetArtikelTime(QDateTime::currentDateTime());
+    }
+    ASSERT_TRUE(QFile::remove(Home(QStringLiteral("dealer.zip"))));
+    TProgramMain program(m_parts, {QStringLiteral("kvr")});
+    ASSERT_TRUE(program.CheckSingleInstance());
+    program.InitializeLog();
+    ASSERT_TRUE(program.InitializeSettings());
+    const TKvrUpdateInfo& info = TKvrApplicationSettings::Instance().UpdateInfo();
+    EXPECT_TRUE(info.DealerTime().isNull());
+    EXPECT_FALSE(info.ArtikelTime().isNull());
 }
 
 } // namespace

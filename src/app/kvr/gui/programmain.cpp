@@ -14,6 +14,7 @@
 
 #include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrregistrypatcher.h"
+#include "app/kvr/settings/kvrupdateinfo.h"
 #include "business/artikelrepository.h"
 #include "business/haendlerrepository.h"
 #include "platform/applicationsystemanalyzer.h"
@@ -60,12 +61,6 @@ TProgramMain::~TProgramMain()
 TKvrApplicationSettings& TProgramMain::Settings() const
 {
     return TKvrApplicationSettings::Instance();
-}
-
-bool TProgramMain::IsUpdateRequired() const
-{
-    // No minimum version is recorded before the version settings are read.
-    return false;
 }
 
 int TProgramMain::Run()
@@ -176,6 +171,14 @@ bool TProgramMain::InitializeSettings()
         return false;
     }
     Settings().SetExceptionReporter(m_parts.ExceptionReporter());
+
+    // Archives that are not there count as never downloaded for the next update check.
+    TKvrUpdateInfo& updateInfo = Settings().UpdateInfo();
+    if (!QFileInfo::exists(home + QStringLiteral("/dealer.zip")))
+        updateInfo.SetDealerTime(QDateTime());
+    if (!QFileInfo::exists(home + QStringLiteral("/artikelstamm.zip")))
+        updateInfo.SetArtikelTime(QDateTime());
+    updateInfo.SetProgramVersion(TApplicationSettings::GetFileVersion());
     return true;
 }
 
@@ -207,9 +210,9 @@ bool TProgramMain::RunRegistryPatcher()
 bool TProgramMain::CheckForUpdates()
 {
     const bool updated = m_parts.RunOnlineUpdate();
-    if (!updated && IsUpdateRequired())
+    if (!updated && Settings().IsUpdateRequired())
         m_parts.ShowUpdateRequired();
-    return !IsUpdateRequired();
+    return !Settings().IsUpdateRequired();
 }
 
 void TProgramMain::ApplyFinishSimulation()

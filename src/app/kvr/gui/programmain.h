@@ -96,7 +96,6 @@ public:
 
 private:
     TKvrApplicationSettings& Settings() const;
-    bool IsUpdateRequired() const;
 
     IProgramMainParts& m_parts;
     QStringList m_arguments;
