@@ -1,4 +1,6 @@
 // The start-up sequence against a program folder and a home folder of the test's own.
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/gui/programmain.h"
+#include "business/auftrag.h"
+#include "business/auftragdscwriter.h"
 #include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrregistrypatcher.h"
 #include "app/kvr/settings/kvrupdateinfo.h"
@@ -72,6 +76,8 @@ public:
         loopWindow = &window;
         // While the loop runs the application settings are there.
         settingsDuringLoop = TApplicationSettings::HasInstance();
+        if (duringLoop)
+            duringLoop();
         return 0;
     }
 
@@ -86,6 +92,7 @@ public:
     QStringList errorDetails;
     QWidget* loopWindow = nullptr;
     bool settingsDuringLoop = false;
+    std::function<void()> duringLoop;
 };
 
 /// A program folder with the staged default archives as the current folder, an empty data folder
@@ -181,6 +188,24 @@ TEST_F(ProgramMainTest, AFirstStartInstallsTheArchivesAndRunsTheMainWindow)
     // The working folder exists and was found writable.
     EXPECT_TRUE(QFileInfo(m_home).isDir());
     EXPECT_FALSE(log.contains(QStringLiteral("FolderChecker")));
+}
+
+TEST_F(ProgramMainTest, TheBusinessServicesAreWiredWhileTheProgramRuns)
+{
+    bool ran = false;
+    m_parts.duringLoop = [&] {
+        ran = true;
+        TAuftrag auftrag;
+        EXPECT_NO_THROW(auftrag.GetGesamtpreis());
+        EXPECT_NE(TAuftragDscWriter::CreateEditionWriter(), nullptr);
+        if (QFileInfo::exists(Program(QStringLiteral("dealer.zip")))) {
+            EXPECT_TRUE(TUserSettings::IsKnownHaendler(1001));
+            EXPECT_FALSE(TUserSettings::IsKnownHaendler(424242));
+        }
+    };
+    TProgramMain program(m_parts, {QStringLiteral("kvr")});
+    EXPECT_EQ(program.Run(), 0);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ProgramMainTest, ASecondStartIsRefusedWhileTheFirstRuns)

@@ -12,10 +12,12 @@
 #include <QLocale>
 #include <QWidget>
 
+#include "app/kvr/business/auftragdscwriterkvr.h"
 #include "app/kvr/settings/kvrapplicationsettings.h"
 #include "app/kvr/settings/kvrregistrypatcher.h"
 #include "app/kvr/settings/kvrupdateinfo.h"
 #include "business/artikelrepository.h"
+#include "business/auftragstatistikrechner.h"
 #include "business/haendlerrepository.h"
 #include "platform/applicationsystemanalyzer.h"
 #include "platform/singleinstancelock.h"
@@ -163,6 +165,7 @@ bool TProgramMain::InitializeSettings()
     }
 
     try {
+        InstallBusinessServices();
         m_settings = std::make_unique<TApplicationSettingsOwner<TKvrApplicationSettings>>();
         THaendlerRepository::Instance();
         TArtikelRepository::Instance();
@@ -180,6 +183,19 @@ bool TProgramMain::InitializeSettings()
         updateInfo.SetArtikelTime(QDateTime());
     updateInfo.SetProgramVersion(TApplicationSettings::GetFileVersion());
     return true;
+}
+
+void TProgramMain::InstallBusinessServices()
+{
+    // A stored dealer id counts only while the dealer list knows it.
+    TUserSettings::SetHaendlerLookup([](int haendlerId) {
+        THaendlerRepository& dealers = THaendlerRepository::Instance();
+        dealers.CheckReload();
+        return dealers.FindHaendler(haendlerId) != nullptr;
+    });
+    // Orders ask the price summary for their totals; transfers write the edition's order description.
+    TAuftragStatistikRechner::InstallAsDefault();
+    TAuftragDscWriterKvr::InstallAsEditionWriter();
 }
 
 void TProgramMain::ApplyDebugLog()

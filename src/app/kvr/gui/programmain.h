@@ -78,6 +78,8 @@ public:
     void InitializeApplication();
     void InitializeLog();
     void ReadCommandLine();
+    /// Wires the business services that the settings and orders ask through seams.
+    static void InstallBusinessServices();
     bool InitializeSettings();
     void ApplyDebugLog();
     bool RunRegistryPatcher();
