@@ -3,10 +3,14 @@
 // The voucher of an order.
 
 #include <cstdint>
+#include <functional>
 
+#include <QByteArray>
 #include <QString>
 
 namespace kvr {
+
+struct TSystemSettingsServer;
 
 /// The kind of a voucher.
 enum class TGutscheinTyp : std::int32_t {
@@ -75,6 +79,23 @@ public:
     /// The applied value: the order amount when it lies from the minimum up to below the voucher's
     /// value, else the voucher's value.
     void UpdateWert();
+
+    /// Asks the voucher service about the code for the current order amount: stores and returns the
+    /// new status and, when the voucher is valid, its value and restrictions. Any other answer, and
+    /// any error (which is passed on), clears the voucher, code included.
+    TGutscheinStatus Check();
+    /// Tells the voucher service that the voucher was used; sets the used flag only when the service
+    /// confirms it. Raises when no server answered or the service refused.
+    void Use();
+    /// Sends the check or use request for `mail` to the servers of the system settings, the main
+    /// server first, and returns the answer; `server` becomes the one that answered. Raises when no
+    /// server could be reached.
+    QByteArray SendRequest(const QString& mail, TSystemSettingsServer& server, bool check) const;
+
+    /// Draws a number from 0 to `bound` - 1; made anew for every request.
+    using RandomSource = std::function<int(int bound)>;
+    /// Replaces the random choice of the fallback servers (tests); empty restores the default.
+    static void SetRandomSource(std::function<RandomSource()> factory);
 
 private:
     QString m_nr;
