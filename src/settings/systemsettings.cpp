@@ -232,10 +232,15 @@ bool TSystemSettings::IsSupportedFile(const QString& fileName) const
 
 int TSystemSettings::GetQualityFactor(const QString& fileName) const
 {
+    return GetQualityFactor(m_qualityFactors, fileName);
+}
+
+int TSystemSettings::GetQualityFactor(const QList<QPair<QString, QString>>& factors, const QString& fileName)
+{
     QString extension = Extension(fileName);
     if (extension.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0)
         extension = QStringLiteral("jpg");
-    for (const auto& [name, value] : m_qualityFactors) {
+    for (const auto& [name, value] : factors) {
         if (name.compare(extension, Qt::CaseInsensitive) == 0)
             return ToInt(value);
     }

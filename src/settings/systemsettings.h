@@ -138,6 +138,8 @@ public:
     bool IsSupportedFile(const QString& fileName) const;
     /// The JPEG quality for the file's extension ("jpeg" counts as "jpg"); 90 when not listed.
     int GetQualityFactor(const QString& fileName) const;
+    /// The same rule over a copy of QualityFactors.
+    static int GetQualityFactor(const QList<QPair<QString, QString>>& factors, const QString& fileName);
     /// The largest quality step (searched from the last) that the image reaches in both sides, both
     /// turned to the same orientation; null when it reaches none.
     const TSystemSettingsImageQuality* FindImageQuality(int width, int height) const;
