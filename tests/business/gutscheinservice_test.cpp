@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "business/gutschein.h"
+#include "settings/applicationsettings.h"
+#include "settings/applicationurlbuilder.h"
 #include "support/labapplicationfixture.h"
 #include "support/labsimfixture.h"
 #include "support/serverprocess.h"
@@ -128,8 +130,10 @@ TEST_F(GutscheinServiceTest, CheckMapsEveryAnswerOfTheService)
     const QJsonObject percent = requests[1].value("query").toObject();
     EXPECT_EQ(requests[1].value("querykeys").toArray(),
               QJsonArray({"dist", "znr", "hnr", "mail", "code", "mode", "gesamtbetrag"}));
-    EXPECT_EQ(percent.value("dist").toString(), test::LabTestApplicationSettings::TestDistribution());
-    EXPECT_EQ(percent.value("znr").toString(), "0012");
+    const TApplicationSettings& settings = TApplicationSettings::Instance();
+    EXPECT_FALSE(settings.Distribution().isEmpty());
+    EXPECT_EQ(percent.value("dist").toString(), settings.Distribution());
+    EXPECT_EQ(percent.value("znr").toString(), TApplicationUrlBuilder::FormatId(settings.ZentraleId()));
     EXPECT_EQ(percent.value("hnr").toString(), "0000");
     EXPECT_EQ(percent.value("mail").toString(), kMail);
     EXPECT_EQ(percent.value("code").toString(), "KVR10P");

@@ -11,6 +11,7 @@
 #include "business/zahlungsartinformation.h"
 #include "platform/httpclient.h"
 #include "settings/applicationsettings.h"
+#include "settings/applicationurlbuilder.h"
 #include "settings/installationconfig.h"
 #include "support/labapplicationfixture.h"
 #include "support/labsimfixture.h"
@@ -59,9 +60,11 @@ protected:
     /// and returns its number.
     QString BookOrder()
     {
-        const QString url = QStringLiteral("http://%1%2?mode=prepare&mail=%3&files=1&size=100&dist=KVRTEST&znr=0012"
-                                           "&hnr=0000&type=H&value=12,5&articles=1&key=%4")
-                                .arg(m_lab.ServiceHost(), m_lab.Url("order"), kMail,
+        const TApplicationSettings& settings = TApplicationSettings::Instance();
+        const QString url = QStringLiteral("http://%1%2?mode=prepare&mail=%3&files=1&size=100&dist=%4&znr=%5"
+                                           "&hnr=0000&type=H&value=12,5&articles=1&key=%6")
+                                .arg(m_lab.ServiceHost(), m_lab.Url("order"), kMail, settings.Distribution(),
+                                     TApplicationUrlBuilder::FormatId(settings.ZentraleId()),
                                      Md5(kMail.left(5) + QStringLiteral("prepare100")));
         THttpClient client;
         const QByteArray answer = client.Get(url).body;
@@ -92,13 +95,15 @@ protected:
 
 TEST_F(KreditKartenValidatorTest, BuildsThePaymentAndConfirmationUrls)
 {
-    const QString version = TApplicationSettings::Instance().FileVersion();
-    const QString query = QStringLiteral("?mail=anna@example.com&version=%1&dist=KVRTEST&znr=12&id=1000&value=12,5").arg(version);
+    const TApplicationSettings& settings = TApplicationSettings::Instance();
+    const QString znr = QString::number(settings.ZentraleId());
+    const QString query = QStringLiteral("?mail=anna@example.com&version=%1&dist=%2&znr=%3&id=1000&value=12,5")
+                              .arg(settings.FileVersion(), settings.Distribution(), znr);
     const QString base = QStringLiteral("http://") + m_lab.ServiceHost();
     EXPECT_EQ(TKreditKartenValidator::BuildUrl(m_auftrag, "1000", true),
-              base + "/kvr/pay.php" + query + "&mode=pay&key=" + Md5("anna@example.com:12:1000:12,5"));
+              base + "/kvr/pay.php" + query + "&mode=pay&key=" + Md5("anna@example.com:" + znr + ":1000:12,5"));
     EXPECT_EQ(TKreditKartenValidator::BuildUrl(m_auftrag, "1000", false),
-              base + "/kvr/card.php" + query + "&mode=check&key=" + Md5("1000:12,5: anna@example.com:12"));
+              base + "/kvr/card.php" + query + "&mode=check&key=" + Md5("1000:12,5: anna@example.com:" + znr));
 }
 
 TEST_F(KreditKartenValidatorTest, ConfirmsAPaidOrderAndStoresTheTransaction)

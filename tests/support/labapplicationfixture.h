@@ -20,18 +20,7 @@
 
 namespace kvr::test {
 
-/// The edition's application settings with a fixed distribution and central lab.
-class LabTestApplicationSettings : public TKvrApplicationSettings
-{
-public:
-    static QString TestDistribution() { return QStringLiteral("KVRTEST"); }
-    static int TestZentraleId() { return 12; }
-
-    QString Distribution() const override { return TestDistribution(); }
-    int ZentraleId() const override { return TestZentraleId(); }
-};
-
-/// Writes user.zip and system.zip into a temporary home folder and creates the application singleton
+/// Writes user.zip, version.zip and system.zip into a temporary home folder and creates the application singleton
 /// over them; destroys it again on destruction. The system settings list `servers` (host texts
 /// "127.0.0.1:port") and send the card-payment pages to the simulator's service host.
 class LabApplicationHome
@@ -57,7 +46,8 @@ public:
         user.replace("<email></email>", "<email>" + email.toUtf8() + "</email>");
         WriteArchive(QStringLiteral("user"), user);
 
-        TApplicationSettings::CreateInstance<LabTestApplicationSettings>();
+        WriteArchive(QStringLiteral("version"), ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
+        TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
     }
     ~LabApplicationHome() { TApplicationSettings::DestroyInstance(); }
     LabApplicationHome(const LabApplicationHome&) = delete;
