@@ -1,6 +1,8 @@
 // Checking and using vouchers at the lab simulator's voucher service.
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -50,26 +52,16 @@ QStringList ClosedHosts(int count)
 class GutscheinServiceTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_lab = new LabSimFixture;
-        ASSERT_TRUE(s_lab->Start()) << s_lab->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_lab;
-        s_lab = nullptr;
-    }
+    // Every test has a simulator of its own, so that its request log holds only that test's requests.
     void SetUp() override
     {
-        s_lab->ClearFaults();
-        s_lab->SetLab(QJsonObject{{"vouchers", Vouchers()}});
+        ASSERT_TRUE(m_lab.Start()) << m_lab.Error().toStdString();
+        m_lab.SetLab(QJsonObject{{"vouchers", Vouchers()}});
         TGutschein::SetRandomSource({});
     }
     void TearDown() override
     {
         TGutschein::SetRandomSource({});
-        s_lab->ClearFaults();
     }
 
     static TGutschein Voucher(const QString& code, double amount)
@@ -80,12 +72,23 @@ protected:
         return gutschein;
     }
 
-    static LabSimFixture& Lab() { return *s_lab; }
+    LabSimFixture& Lab() { return m_lab; }
 
-    static LabSimFixture* s_lab;
+    /// The logged requests of `service` once there are `count` of them (the log is written just
+    /// after the answer).
+    QList<QJsonObject> Requests(const QString& service, qsizetype count)
+    {
+        QDeadlineTimer deadline(10000);
+        QList<QJsonObject> requests = Lab().RequestsFor(service);
+        while (requests.size() < count && !deadline.hasExpired()) {
+            QThread::msleep(20);
+            requests = Lab().RequestsFor(service);
+        }
+        return requests;
+    }
+
+    LabSimFixture m_lab;
 };
-
-LabSimFixture* GutscheinServiceTest::s_lab = nullptr;
 
 TEST_F(GutscheinServiceTest, CheckMapsEveryAnswerOfTheService)
 {
@@ -108,7 +111,6 @@ TEST_F(GutscheinServiceTest, CheckMapsEveryAnswerOfTheService)
         {"KVRUSED", 20, TGutscheinStatus::BonUsed, 0, 0, TGutscheinTyp::Value},
     };
     test::LabApplicationHome home(Lab(), {Lab().ServiceHost()}, kMail);
-    const qsizetype before = Lab().RequestsFor("bon").size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code.toStdString());
         TGutschein gutschein = Voucher(c.code, c.amount);
@@ -125,7 +127,7 @@ TEST_F(GutscheinServiceTest, CheckMapsEveryAnswerOfTheService)
         EXPECT_FALSE(gutschein.Used());
     }
 
-    const QList<QJsonObject> requests = Lab().RequestsFor("bon").mid(before);
+    const QList<QJsonObject> requests = Requests("bon", std::size(cases));
     ASSERT_EQ(requests.size(), std::size(cases));
     const QJsonObject percent = requests[1].value("query").toObject();
     EXPECT_EQ(requests[1].value("querykeys").toArray(),
@@ -150,7 +152,7 @@ TEST_F(GutscheinServiceTest, CheckReadsTheRestrictionsAndKeepsOldOnesWhenNoneAre
     EXPECT_EQ(poster.ArtikelGruppe(), "PO*");
     EXPECT_TRUE(poster.System());
     EXPECT_DOUBLE_EQ(poster.Wert(), 7.5);
-    EXPECT_EQ(Lab().RequestsFor("bon").last().value("query").toObject().value("gesamtbetrag").toString(), "30,5");
+    EXPECT_EQ(Requests("bon", 1).first().value("query").toObject().value("gesamtbetrag").toString(), "30,5");
 
     // Article "0" and an empty group say nothing about the restrictions.
     TGutschein plain = Voucher("KVR5", 20);
@@ -170,7 +172,6 @@ TEST_F(GutscheinServiceTest, FallsBackToTheOtherServersAndMarksTheAnswerUnconfir
     // With three servers the draw after the first failure can only give the second one.
     test::LabApplicationHome home(Lab(), {closedA, closedB, Lab().UploadHost()}, kMail);
     test::LogCapture log;
-    const qsizetype before = Lab().RequestsFor("bon").size();
     TGutschein gutschein = Voucher("KVR5", 20);
     EXPECT_EQ(gutschein.Check(), TGutscheinStatus::OkUnconfirmed);
     EXPECT_EQ(gutschein.Nr(), "KVR5");
@@ -182,7 +183,7 @@ TEST_F(GutscheinServiceTest, FallsBackToTheOtherServersAndMarksTheAnswerUnconfir
     EXPECT_GE(first, 0) << lines.toStdString();
     EXPECT_GT(second, first) << lines.toStdString();
     EXPECT_FALSE(lines.contains("Gutschein Validierung failed - " + Lab().UploadHost()));
-    const QList<QJsonObject> requests = Lab().RequestsFor("bon").mid(before);
+    const QList<QJsonObject> requests = Requests("bon", 1);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].value("port").toInt(), Lab().UploadPort());
 }
@@ -204,6 +205,7 @@ TEST_F(GutscheinServiceTest, DrawsAmongTheRemainingServersButTheLast)
         {0, {2, 1}, Lab().ServicePort()}, // closedB fails, then the service host is the only choice
         {1, {2}, Lab().ServicePort()},
     };
+    qsizetype sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
         QList<int> bounds;
@@ -213,12 +215,11 @@ TEST_F(GutscheinServiceTest, DrawsAmongTheRemainingServersButTheLast)
                 return std::min(c.draw, bound - 1);
             };
         });
-        const qsizetype before = Lab().RequestsFor("bon").size();
         TGutschein gutschein = Voucher("KVR5", 20);
         EXPECT_EQ(gutschein.Check(), TGutscheinStatus::OkUnconfirmed);
         EXPECT_EQ(bounds, c.bounds);
-        const QList<QJsonObject> requests = Lab().RequestsFor("bon");
-        ASSERT_EQ(requests.size(), before + 1);
+        const QList<QJsonObject> requests = Requests("bon", ++sent);
+        ASSERT_EQ(requests.size(), sent);
         EXPECT_EQ(requests.last().value("port").toInt(), c.port);
     }
 }
@@ -271,11 +272,10 @@ TEST_F(GutscheinServiceTest, UseMarksTheVoucherUsedOnlyWhenTheServiceConfirms)
     test::LabApplicationHome home(Lab(), {Lab().ServiceHost()}, kMail);
     TGutschein gutschein = Voucher("KVRUSE1", 20);
     ASSERT_EQ(gutschein.Check(), TGutscheinStatus::Ok);
-    const qsizetype before = Lab().RequestsFor("bon.use").size();
     gutschein.Use();
     EXPECT_TRUE(gutschein.Used());
-    EXPECT_EQ(Lab().RequestsFor("bon.use").size(), before + 1);
-    EXPECT_EQ(Lab().RequestsFor("bon.use").last().value("query").toObject().value("mode").toString(), "use");
+    EXPECT_EQ(Requests("bon.use", 1).size(), 1);
+    EXPECT_EQ(Requests("bon.use", 1).last().value("query").toObject().value("mode").toString(), "use");
 
     // Spent now: a second check and a second use are refused.
     TGutschein again = Voucher("KVRUSE1", 20);
