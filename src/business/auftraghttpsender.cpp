@@ -1,0 +1,149 @@
+#include "business/auftraghttpsender.h"
+
+#include <QCryptographicHash>
+#include <QDomDocument>
+#include <QFileInfo>
+
+#include "platform/httpform.h"
+#include "platform/ihttpclient.h"
+#include "settings/applicationurlbuilder.h"
+#include "settings/installationconfig.h"
+#include "settings/systemsettings.h"
+#include "system/exception.h"
+#include "system/logfile.h"
+#include "system/xmltools.h"
+
+namespace kvr {
+
+namespace {
+
+void Log(const QString& text, TLogLevel level = TLogLevel::Information)
+{
+    TLogFile::Instance().Log(text, level);
+}
+
+} // namespace
+
+TAuftragHttpSender::~TAuftragHttpSender()
+{
+    Shutdown();
+}
+
+std::unique_ptr<TAuftragSender> TAuftragHttpSender::CreateResumed() const
+{
+    return CreateResumedFrom(*this);
+}
+
+std::unique_ptr<TAuftragSender> TAuftragHttpSender::CreateResumedFrom(const TAuftragSender& previous)
+{
+    return std::unique_ptr<TAuftragSender>(new TAuftragHttpSender(previous, ResumeTag{}));
+}
+
+void TAuftragHttpSender::Cancel()
+{
+    Log(QStringLiteral("Cancelling http upload due to user action"));
+    TAuftragSender::Cancel();
+}
+
+void TAuftragHttpSender::Upload()
+{
+    Log(QStringLiteral("Http Verbindung aufbauen"));
+    const auto client = NewHttpClient();
+    m_client = client.get();
+    try {
+        TransferWithVerification(QStringLiteral("Thread terminated"));
+        UploadFile(WriteFileList(), false, QStringLiteral("filedata.xml"));
+        SetStatus(TAuftragSenderStatus::BestellungSenden);
+        Log(QStringLiteral("Sending order information"));
+        UploadFile(WriteOrderDescription(), false, OrderNumber() + QStringLiteral(".dsc"));
+    } catch (...) {
+        m_client = nullptr;
+        throw;
+    }
+    m_client = nullptr;
+}
+
+void TAuftragHttpSender::UploadPosition(TAuftragUploadPosition& position)
+{
+    UploadFile(position.GetFullFileName(), false, position.UploadName());
+}
+
+void TAuftragHttpSender::UploadFile(const QString& localPath, bool quiet, const QString& uploadName)
+{
+    THttpForm form;
+    form.AddFile(QStringLiteral("file"), localPath, QStringLiteral("application/octet-stream"));
+    form.AddField(QStringLiteral("filename"), uploadName);
+    const QString url = QStringLiteral("http://") + UploadServer()->Host + Urls().Upload + QStringLiteral("?id=") +
+                        TApplicationUrlBuilder::EncodeReserved(OrderNumber());
+    Log(QStringLiteral("Uploading %1").arg(localPath));
+    Log(QStringLiteral("Sending %1 to %2").arg(localPath, url), TLogLevel::Debug);
+
+    m_client->SetOnProgress([this](qint64 done, qint64 total) {
+        if (total > 0)
+            SetProgressMax(total);
+        SetProgress(done);
+    });
+    QString lastError;
+    bool success = false;
+    for (int attempt = 0; attempt < 4 && !success && !IsTerminated(); ++attempt) {
+        if (attempt > 0) {
+            Log(QStringLiteral("TAuftragHttpSender.Upload: Retry %1").arg(attempt));
+            SetStatus(TAuftragSenderStatus::NeuerVersuch, QString::number(attempt));
+        }
+        try {
+            const THttpResponse response = m_client->Post(url, form);
+            const QString answer = QString::fromUtf8(response.body);
+            Log(answer, TLogLevel::Debug);
+            if (!TXmlTools::IsStatusOk(answer))
+                throw Exception(QStringLiteral("Response was failed"));
+            success = true;
+        } catch (const std::exception& e) {
+            if (IsTerminated()) {
+                m_client->SetOnProgress({});
+                throw SilentAbort(QStringLiteral("Thread terminated"));
+            }
+            lastError = ExceptionMessage(e);
+            Log(QStringLiteral("TAuftragHttpSender.Upload: ") + localPath + QStringLiteral(" ") + lastError,
+                TLogLevel::Error);
+            SetProgress(0);
+            if (!quiet)
+                SetStatus(TAuftragSenderStatus::Uebertragungsfehler);
+        }
+    }
+    m_client->SetOnProgress({});
+    if (success)
+        return;
+    CheckTerminated(QStringLiteral("Thread terminated"));
+    Log(QStringLiteral("Failed to upload %1").arg(localPath), TLogLevel::Error);
+    if (!quiet)
+        throw Exception(QStringLiteral("Upload failed: ") + lastError);
+}
+
+TAuftragSender::PositionView TAuftragHttpSender::CheckUploadedFiles()
+{
+    if (!VerificationActive())
+        return {};
+    return Guarded(ClassName() + QStringLiteral(".CheckUploadedFiles"), [this] {
+        Log(QStringLiteral("Überprüfen der übertragenen Dateien"));
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash((TInstallationConfig::Instance().HttpCheckPrefix() + OrderNumber()).toUtf8(),
+                                     QCryptographicHash::Md5)
+                .toHex());
+        TApplicationUrlBuilder builder;
+        const QString url = builder.Build(UploadServer()->Host, Urls().Upload, 0,
+                                          {QStringLiteral("id=") + OrderNumber(), QStringLiteral("action=check"),
+                                           QStringLiteral("key=") + key});
+        const QString answer = QString::fromUtf8(m_client->Get(url).body);
+        if (!TXmlTools::IsStatusOk(answer))
+            throw Exception(QStringLiteral("Fehler beim Überprüfen der upgeloadeten Files"));
+        QDomDocument document;
+        document.setContent(answer);
+        std::vector<std::pair<QString, qint64>> files;
+        for (QDomElement file = document.documentElement().firstChildElement(QStringLiteral("files")).firstChildElement();
+             !file.isNull(); file = file.nextSiblingElement())
+            files.emplace_back(file.attribute(QStringLiteral("name")), file.attribute(QStringLiteral("size")).toLongLong());
+        return FindMissingFiles(files);
+    });
+}
+
+} // namespace kvr

@@ -1,0 +1,323 @@
+// Whole order transfers against the lab simulator: booking, FTP and HTTP uploads, verification and
+// resend, faults of the lab's servers, cancel and resume.
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include "business/auftragftpsender.h"
+#include "business/auftraghttpsender.h"
+#include "business/auftragsenderstatushandler.h"
+#include "settings/systemsettings.h"
+#include "support/auftragsenderfixture.h"
+#include "support/thrownmessage.h"
+#include "system/exception.h"
+
+namespace kvr {
+namespace {
+
+using S = TAuftragSenderStatus;
+using test::AuftragSenderLabTest;
+using test::RunSender;
+
+QString Json(const QJsonObject& object, const char* key)
+{
+    return object.value(key).toString();
+}
+
+TEST_F(AuftragSenderLabTest, HttpOrderIsBookedSentCheckedAndFinished)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
+    TAuftrag& auftrag = MakeAuftrag(3);
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+
+    EXPECT_FALSE(sender.Failed()) << sender.StatusText().toStdString();
+    EXPECT_TRUE(sender.Done());
+    EXPECT_EQ(sender.Status(), S::Erfolgreich);
+    EXPECT_FALSE(sender.OrderNumber().isEmpty());
+    EXPECT_EQ(auftrag.Id(), sender.OrderNumber());
+    EXPECT_EQ(sender.ResumeIndex(), 2);
+    EXPECT_EQ(run.statuses.front(), S::Anlegen);
+    EXPECT_EQ(run.Count(S::Uebertragen), 3);
+    EXPECT_TRUE(run.Saw(S::BestellungSenden));
+    EXPECT_FALSE(run.Saw(S::Uebertragungsfehler));
+    ExpectFilesArrived(sender);
+
+    const QStringList services = HttpServices();
+    const QStringList expected{"order.prepare", "check",  "order.start",  "upload", "upload", "upload",
+                               "upload.check",  "upload", "upload",      "order.finish"};
+    EXPECT_EQ(services, expected) << services.join(',').toStdString();
+    const QList<QJsonObject> requests = Requests("http");
+    EXPECT_EQ(requests[0].value("port").toInt(), m_lab.ServicePort());
+    EXPECT_EQ(requests[1].value("port").toInt(), m_lab.UploadPort());
+    EXPECT_EQ(requests[0].value("query").toObject().value("type").toString(), "H");
+    EXPECT_EQ(requests[0].value("query").toObject().value("files").toString(), "3");
+    EXPECT_EQ(requests[0].value("query").toObject().value("value").toString(), "12,5");
+    for (const QJsonObject& request : requests)
+        EXPECT_TRUE(request.value("error").isNull() || Json(request, "error").isEmpty()) << Json(request, "error").toStdString();
+    // The order description is posted under its final name.
+    EXPECT_EQ(requests[8].value("form").toObject().value("filename").toString(), sender.OrderNumber() + ".dsc");
+}
+
+TEST_F(AuftragSenderLabTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescriptionLast)
+{
+    TAuftrag& auftrag = MakeAuftrag(2);
+    auto& sender = NewSender<TAuftragFtpSender>(auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+
+    ASSERT_TRUE(sender.Done()) << sender.StatusText().toStdString();
+    EXPECT_EQ(run.statuses.front(), S::Anlegen);
+    EXPECT_TRUE(run.Saw(S::Verbinden));
+    EXPECT_EQ(run.Count(S::Uebertragen), 2);
+    EXPECT_EQ(run.Last(), S::Erfolgreich);
+    ExpectFilesArrived(sender);
+    EXPECT_FALSE(QFile::exists(m_lab.OrderDir(sender.OrderNumber()) + "/" + sender.OrderNumber() + ".tmp"));
+
+    const QString nr = sender.OrderNumber();
+    const QStringList ftp = FtpCommands();
+    EXPECT_EQ(ftp.value(0), "USER " + nr);
+    EXPECT_EQ(ftp.value(1), "PASS");
+    const QStringList stores = ftp.filter(QRegularExpression("^(STOR|RNFR|RNTO|LIST)"));
+    const QStringList expected{"STOR 1-bild1.jpg", "STOR 2-bild2.jpg", "LIST", "STOR filedata.xml",
+                               "STOR " + nr + ".tmp", "RNFR " + nr + ".tmp", "RNTO " + nr + ".dsc"};
+    EXPECT_EQ(stores, expected) << ftp.join(',').toStdString();
+
+    const QStringList services = HttpServices();
+    const QStringList expectedHttp{"order.prepare", "check", "order.start", "prepareftp", "order.finish", "prepareftp.stop"};
+    EXPECT_EQ(services, expectedHttp) << services.join(',').toStdString();
+    EXPECT_EQ(Requests("http")[0].value("query").toObject().value("type").toString(), "F");
+
+    // The lab closed the session, and its password never reached the log.
+    const QJsonObject session = QJsonDocument::fromJson(test::ReadAll(m_lab.StateDir() + "/records.json"))
+                                    .object().value("sessions").toObject().value(nr).toObject();
+    const QString password = session.value("password").toString();
+    ASSERT_FALSE(password.isEmpty());
+    EXPECT_FALSE(session.value("active").toBool());
+    const QByteArray log = test::ReadAll(TLogFile::Instance().GetLogFileName());
+    ASSERT_TRUE(log.contains("Preparing ftp session for auftrag " + nr.toUtf8()));
+    EXPECT_FALSE(log.contains(password.toUtf8()));
+}
+
+TEST_F(AuftragSenderLabTest, ARefusedOrderServiceFallsBackToTheOtherServers)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
+    m_lab.SetFaults(QJsonObject{{"refuse", QJsonArray{m_lab.ServicePort()}}});
+    ASSERT_TRUE(WaitUntilRefused(m_lab.ServicePort()));
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    sender.SetRandomIndex([](int) { return 0; });
+    ASSERT_TRUE(RunSender(sender).finished);
+    EXPECT_TRUE(sender.Done()) << sender.StatusText().toStdString();
+    ASSERT_NE(sender.UploadServer(), nullptr);
+    EXPECT_EQ(sender.UploadServer()->Id, 2);
+    EXPECT_EQ(sender.RequestServer()->Id, 2);
+    ExpectFilesArrived(sender);
+
+    // With every server refusing, the booking ends with an error, not a success.
+    m_lab.SetFaults(QJsonObject{{"refuse", QJsonArray{"*"}}});
+    ASSERT_TRUE(WaitUntilRefused(m_lab.UploadPort()));
+    TAuftrag& second = MakeAuftrag(1);
+    auto& refused = NewSender<TAuftragHttpSender>(second);
+    ASSERT_TRUE(RunSender(refused).finished);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_FALSE(refused.Done());
+    EXPECT_EQ(refused.Status(), S::Fehler);
+    EXPECT_EQ(refused.StatusText(), "Es konnte kein Server gefunden werden");
+}
+
+TEST_F(AuftragSenderLabTest, ADroppedConnectionAtTheFirstStoreIsRetried)
+{
+    m_lab.SetFaults(QJsonObject{{"ftpdropstor", 1}});
+    TAuftrag& auftrag = MakeAuftrag(2);
+    auto& sender = NewSender<TAuftragFtpSender>(auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(sender.Done()) << sender.StatusText().toStdString();
+    EXPECT_EQ(run.Count(S::Uebertragungsfehler), 1);
+    ASSERT_EQ(run.Count(S::NeuerVersuch), 1);
+    const auto retry = std::find(run.statuses.begin(), run.statuses.end(), S::NeuerVersuch) - run.statuses.begin();
+    EXPECT_EQ(run.texts[int(retry)], "1");
+    ExpectFilesArrived(sender);
+}
+
+TEST_F(AuftragSenderLabTest, ATruncatedUploadIsCaughtByTheCheckAndSentAgain)
+{
+    for (const auto protocol : {TInternetUserSettingsProtocol::ipFtp, TInternetUserSettingsProtocol::ipHttp}) {
+        SCOPED_TRACE(int(protocol));
+        m_lab.SetFaults(QJsonObject{{"truncate", 1}});
+        TAuftrag& auftrag = MakeAuftrag(2);
+        TAuftragSender& sender = protocol == TInternetUserSettingsProtocol::ipFtp
+                                     ? static_cast<TAuftragSender&>(NewSender<TAuftragFtpSender>(auftrag))
+                                     : NewSender<TAuftragHttpSender>(auftrag);
+        const test::SenderRun run = RunSender(sender);
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(sender.Done()) << sender.StatusText().toStdString();
+        EXPECT_EQ(run.Count(S::Nachsenden), 1);
+        EXPECT_EQ(run.Count(S::Uebertragen), 3);
+        ExpectFilesArrived(sender);
+    }
+}
+
+TEST_F(AuftragSenderLabTest, VerificationByExistenceAcceptsAWrongSize)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
+    Internet().UploadVerification = TUploadVerification::Existence;
+    m_lab.SetFaults(QJsonObject{{"truncate", 1}});
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(sender.Done());
+    EXPECT_FALSE(run.Saw(S::Nachsenden));
+}
+
+TEST_F(AuftragSenderLabTest, FilesStillWrongAfterTheResendEndWithAnError)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
+    m_lab.SetFaults(QJsonObject{{"truncate", 5}});
+    TAuftrag& auftrag = MakeAuftrag(2);
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(sender.Failed());
+    EXPECT_FALSE(sender.Done());
+    ASSERT_TRUE(run.Saw(S::Fehlend));
+    const auto missing = std::find(run.statuses.begin(), run.statuses.end(), S::Fehlend) - run.statuses.begin();
+    EXPECT_EQ(run.texts[int(missing)], "2");
+    EXPECT_EQ(sender.Status(), S::Fehler);
+    EXPECT_EQ(sender.StatusText(), "retry failed");
+    EXPECT_FALSE(HttpServices().contains("order.finish"));
+}
+
+TEST_F(AuftragSenderLabTest, RefusedAnswersAreNeverReportedAsSuccess)
+{
+    struct Case
+    {
+        const char* name;
+        TInternetUserSettingsProtocol protocol;
+        QJsonObject faults;
+        QString text; // empty: only the error status is checked
+    };
+    const Case cases[] = {
+        {"prepare", TInternetUserSettingsProtocol::ipHttp, {{"status", QJsonObject{{"order.prepare", "FAILED"}}}},
+         "Fehler beim Aktualisieren der verfügbaren Server."},
+        {"finish", TInternetUserSettingsProtocol::ipHttp, {{"status", QJsonObject{{"order.finish", "WRONG KEY"}}}},
+         "Fehler beim Verarbeiten des Auftrags durch den Server."},
+        {"ftp session", TInternetUserSettingsProtocol::ipFtp, {{"status", QJsonObject{{"prepareftp", "FAILED"}}}}, {}},
+        {"every upload post", TInternetUserSettingsProtocol::ipHttp, {{"status", QJsonObject{{"upload", "FAILED"}}}},
+         "Upload failed: Response was failed"},
+        {"not xml", TInternetUserSettingsProtocol::ipHttp, {{"notxml", QJsonArray{"order.finish"}}},
+         "Fehler beim Verarbeiten des Auftrags durch den Server."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_lab.SetFaults(c.faults);
+        TAuftrag& auftrag = MakeAuftrag(1);
+        TAuftragSender& sender = c.protocol == TInternetUserSettingsProtocol::ipFtp
+                                     ? static_cast<TAuftragSender&>(NewSender<TAuftragFtpSender>(auftrag))
+                                     : NewSender<TAuftragHttpSender>(auftrag);
+        const test::SenderRun run = RunSender(sender);
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(sender.Failed());
+        EXPECT_FALSE(sender.Done());
+        EXPECT_FALSE(run.Saw(S::Erfolgreich));
+        EXPECT_EQ(sender.Status(), S::Fehler);
+        if (!c.text.isEmpty())
+            EXPECT_EQ(sender.StatusText(), c.text);
+        else
+            EXPECT_FALSE(sender.StatusText().isEmpty());
+    }
+}
+
+TEST_F(AuftragSenderLabTest, AFileThatFailsEveryAttemptEndsWithTheErrorNotACancel)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
+    m_lab.SetFaults(QJsonObject{{"httpcode", QJsonObject{{"upload", 503}}}});
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.Count(S::Uebertragungsfehler), 4);
+    EXPECT_EQ(run.Count(S::NeuerVersuch), 3);
+    EXPECT_EQ(sender.Status(), S::Fehler);
+    EXPECT_TRUE(sender.StatusText().startsWith("Upload failed: ")) << sender.StatusText().toStdString();
+    EXPECT_TRUE(sender.StatusText().contains("503")) << sender.StatusText().toStdString();
+    EXPECT_EQ(sender.ResumeIndex(), -1);
+}
+
+TEST_F(AuftragSenderLabTest, CancelDuringTheTransferEndsAsCancelledAndResumeSendsTheRest)
+{
+    for (const auto protocol : {TInternetUserSettingsProtocol::ipFtp, TInternetUserSettingsProtocol::ipHttp}) {
+        SCOPED_TRACE(int(protocol));
+        TAuftrag& auftrag = MakeAuftrag(4);
+        TAuftragSender& sender = protocol == TInternetUserSettingsProtocol::ipFtp
+                                     ? static_cast<TAuftragSender&>(NewSender<TAuftragFtpSender>(auftrag))
+                                     : NewSender<TAuftragHttpSender>(auftrag);
+        int sending = 0;
+        const test::SenderRun run = RunSender(sender, [&sending](TAuftragSender& s) {
+            if (s.Status() == S::Uebertragen && ++sending == 3)
+                s.Cancel();
+        });
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(sender.Failed());
+        EXPECT_FALSE(sender.Done());
+        EXPECT_EQ(sender.Status(), S::Abgebrochen);
+        TAuftragSenderStatusHandler handler;
+        handler.HandleStatus(sender, nullptr);
+        EXPECT_EQ(handler.StatusText(), "Der Vorgang wurde abgebrochen.");
+        EXPECT_EQ(sender.ResumeIndex(), 1);
+        const QString nr = sender.OrderNumber();
+        ASSERT_FALSE(nr.isEmpty());
+
+        const qsizetype before = m_lab.Requests().size();
+        TAuftragSender& resumed = Keep(sender.CreateResumed());
+        EXPECT_EQ(resumed.ClassName(), sender.ClassName());
+        const test::SenderRun rest = RunSender(resumed);
+        ASSERT_TRUE(rest.finished);
+        EXPECT_TRUE(resumed.Done()) << resumed.StatusText().toStdString();
+        EXPECT_EQ(rest.statuses.front(), S::Fortsetzen);
+        EXPECT_EQ(rest.texts.front(), nr);
+        EXPECT_EQ(resumed.OrderNumber(), nr);
+        EXPECT_EQ(rest.Count(S::Uebertragen), 2);
+        ExpectFilesArrived(resumed);
+        // Only the last two images travel again, and a resumed FTP sender keeps its session.
+        QStringList sent;
+        const QList<QJsonObject> requests = m_lab.Requests();
+        for (qsizetype i = before; i < requests.size(); ++i) {
+            const QJsonObject& r = requests[i];
+            if (Json(r, "command") == "STOR")
+                sent << Json(r, "arg");
+            if (Json(r, "service") == "upload" && Json(r, "method") == "POST")
+                sent << r.value("form").toObject().value("filename").toString();
+            EXPECT_NE(Json(r, "service"), "order.prepare");
+            EXPECT_NE(Json(r, "service"), "prepareftp");
+        }
+        const QStringList expected{"3-bild3.jpg", "4-bild4.jpg", "filedata.xml",
+                                   protocol == TInternetUserSettingsProtocol::ipFtp ? nr + ".tmp" : nr + ".dsc"};
+        EXPECT_EQ(sent, expected) << sent.join(',').toStdString();
+    }
+}
+
+TEST_F(AuftragSenderLabTest, ABookedOrderIsTakenOverByTheUploadAndThenCannotBeWithdrawn)
+{
+    TAuftrag& auftrag = MakeAuftrag(1);
+    // The upload page takes over a booked order with a sender of its protocol.
+    TAuftragSender prepared(auftrag, true);
+    prepared.Execute();
+    TAuftragSender& upload = Keep(TAuftragFtpSender::CreateResumedFrom(prepared));
+    const test::SenderRun run = RunSender(upload);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(upload.Done()) << upload.StatusText().toStdString();
+    EXPECT_EQ(run.statuses.front(), S::Fortsetzen);
+    EXPECT_EQ(upload.OrderNumber(), prepared.OrderNumber());
+    EXPECT_THROW(upload.RemoveOrderFromServer(), Exception);
+    EXPECT_EQ(test::ThrownMessage([&] { upload.RemoveOrderFromServer(); }),
+              QStringLiteral("Cannot remove order %1 from server after sending.").arg(upload.OrderNumber()));
+}
+
+} // namespace
+} // namespace kvr
