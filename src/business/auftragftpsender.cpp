@@ -118,11 +118,7 @@ void TAuftragFtpSender::Upload()
     client->SetPassive(internet.FtpPassive);
     client->SetLogin(UploadServer()->Host, OrderNumber(), FtpSessionPassword());
     client->SetOnStatus([](const QString& text) { Log(QStringLiteral("FTP Status:") + text, TLogLevel::Debug); });
-    client->SetOnProgress([this](qint64 done, qint64 total) {
-        if (total > 0)
-            SetProgressMax(total);
-        SetProgress(done);
-    });
+    client->SetOnProgress(ProgressHandler());
     m_client = client.get();
     try {
         SetStatus(TAuftragSenderStatus::Verbinden, UploadServer()->Host);
@@ -164,40 +160,19 @@ void TAuftragFtpSender::UploadFile(const QString& localPath, bool quiet, bool lo
 {
     if (rename)
         remoteName = WithExtension(remoteName, QStringLiteral(".tmp"));
-    QString lastError;
-    bool success = false;
-    for (int attempt = 0; attempt < 4 && !success && !IsTerminated(); ++attempt) {
-        if (attempt > 0) {
-            Log(QStringLiteral("TAuftragFtpSender.Upload: Retry %1").arg(attempt));
-            SetStatus(TAuftragSenderStatus::NeuerVersuch, QString::number(attempt));
-        }
-        if (logShort)
-            Log(QStringLiteral("Uploading as %1").arg(remoteName));
-        else
-            Log(QStringLiteral("Uploading %1 as %2").arg(localPath, remoteName));
-        try {
+    UploadWithRetries(
+        localPath, quiet,
+        [&] {
+            if (logShort)
+                Log(QStringLiteral("Uploading as %1").arg(remoteName));
+            else
+                Log(QStringLiteral("Uploading %1 as %2").arg(localPath, remoteName));
             m_client->Store(localPath, remoteName);
             if (rename)
                 m_client->Rename(remoteName, WithExtension(remoteName, QStringLiteral(".dsc")));
             Log(QStringLiteral("Uploaded file successfully"));
-            success = true;
-        } catch (const std::exception& e) {
-            if (IsTerminated())
-                throw SilentAbort(QStringLiteral("Thread terminated"));
-            lastError = ExceptionMessage(e);
-            Log(QStringLiteral("TAuftragFtpSender.Upload: ") + localPath + QStringLiteral(" ") + lastError,
-                TLogLevel::Error);
-            if (!quiet)
-                SetStatus(TAuftragSenderStatus::Uebertragungsfehler);
-            VerifyConnection();
-        }
-    }
-    if (success)
-        return;
-    CheckTerminated(QStringLiteral("Thread terminated"));
-    Log(QStringLiteral("Failed to upload %1").arg(localPath), TLogLevel::Error);
-    if (!quiet)
-        throw Exception(QStringLiteral("Upload failed: ") + lastError);
+        },
+        [this] { VerifyConnection(); });
 }
 
 void TAuftragFtpSender::VerifyConnection()

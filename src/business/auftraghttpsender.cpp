@@ -78,45 +78,22 @@ void TAuftragHttpSender::UploadFile(const QString& localPath, bool quiet, const 
     Log(QStringLiteral("Uploading %1").arg(localPath));
     Log(QStringLiteral("Sending %1 to %2").arg(localPath, url), TLogLevel::Debug);
 
-    m_client->SetOnProgress([this](qint64 done, qint64 total) {
-        if (total > 0)
-            SetProgressMax(total);
-        SetProgress(done);
-    });
-    QString lastError;
-    bool success = false;
-    for (int attempt = 0; attempt < 4 && !success && !IsTerminated(); ++attempt) {
-        if (attempt > 0) {
-            Log(QStringLiteral("TAuftragHttpSender.Upload: Retry %1").arg(attempt));
-            SetStatus(TAuftragSenderStatus::NeuerVersuch, QString::number(attempt));
-        }
-        try {
-            const THttpResponse response = m_client->Post(url, form);
-            const QString answer = QString::fromUtf8(response.body);
-            Log(answer, TLogLevel::Debug);
-            if (!TXmlTools::IsStatusOk(answer))
-                throw Exception(QStringLiteral("Response was failed"));
-            success = true;
-        } catch (const std::exception& e) {
-            if (IsTerminated()) {
-                m_client->SetOnProgress({});
-                throw SilentAbort(QStringLiteral("Thread terminated"));
-            }
-            lastError = ExceptionMessage(e);
-            Log(QStringLiteral("TAuftragHttpSender.Upload: ") + localPath + QStringLiteral(" ") + lastError,
-                TLogLevel::Error);
-            SetProgress(0);
-            if (!quiet)
-                SetStatus(TAuftragSenderStatus::Uebertragungsfehler);
-        }
+    m_client->SetOnProgress(ProgressHandler());
+    try {
+        UploadWithRetries(
+            localPath, quiet,
+            [&] {
+                const QString answer = QString::fromUtf8(m_client->Post(url, form).body);
+                Log(answer, TLogLevel::Debug);
+                if (!TXmlTools::IsStatusOk(answer))
+                    throw Exception(QStringLiteral("Response was failed"));
+            },
+            [this] { SetProgress(0); });
+    } catch (...) {
+        m_client->SetOnProgress({});
+        throw;
     }
     m_client->SetOnProgress({});
-    if (success)
-        return;
-    CheckTerminated(QStringLiteral("Thread terminated"));
-    Log(QStringLiteral("Failed to upload %1").arg(localPath), TLogLevel::Error);
-    if (!quiet)
-        throw Exception(QStringLiteral("Upload failed: ") + lastError);
 }
 
 TAuftragSender::PositionView TAuftragHttpSender::CheckUploadedFiles()

@@ -14,8 +14,7 @@
 #include "business/auftragdscwriter.h"
 #include "business/auftraguploadvorhersage.h"
 #include "business/auftraguploadxmlwriter.h"
-#include "business/iauftragzahlungsdienste.h"
-#include "business/iuploadimageoptimizer.h"
+#include "business/kreditkartenvalidator.h"
 #include "platform/httpclient.h"
 #include "platform/netexception.h"
 #include "platform/transfercancel.h"
@@ -85,6 +84,8 @@ TAuftragSender::TAuftragSender(TAuftrag& auftrag, bool prepareOnly)
     , m_prepareOnly(prepareOnly)
     , m_urls(&TApplicationSettings::Instance().SystemSettings().Urls())
     , m_uploadPositions(BuildUploadPositions(auftrag))
+    , m_optimizerSettings(TImageOptimizerSettings::FromApplication(
+          TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization))
     , m_cancel(std::make_shared<TTransferCancel>())
 {
 }
@@ -99,6 +100,8 @@ TAuftragSender::TAuftragSender(const TAuftragSender& previous, ResumeTag)
     , m_requestServer(previous.m_requestServer)
     , m_urls(previous.m_urls)
     , m_random(previous.m_random)
+    , m_optimizerSettings(TImageOptimizerSettings::FromApplication(
+          TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization))
     , m_cancel(std::make_shared<TTransferCancel>())
 {
     for (const auto& position : previous.m_uploadPositions)
@@ -178,7 +181,7 @@ void TAuftragSender::Execute()
         step = 10;
         if (dynamic_cast<const TZahlungsArtKreditKarte*>(&m_auftrag.ZahlungsArt())) {
             SetStatus(TAuftragSenderStatus::KreditKarte);
-            IAuftragZahlungsDienste::Instance()->CheckKreditKarte(m_auftrag, m_orderNumber);
+            TKreditKartenValidator().Check(m_auftrag, m_orderNumber);
         }
         step = 11;
         Log(QStringLiteral("Dateiupload starten"));
@@ -187,8 +190,7 @@ void TAuftragSender::Execute()
         step = 12;
         if (m_auftrag.HasGutschein() && !m_auftrag.Gutschein().Used()) {
             Log(QStringLiteral("Gutschein an Server senden"));
-            IAuftragZahlungsDienste::Instance()->UseGutschein(m_auftrag);
-            m_auftrag.Gutschein().SetUsed(true);
+            m_auftrag.Gutschein().Use();
         }
         step = 13;
         Log(QStringLiteral("Auftrag abschließen"));
@@ -259,8 +261,11 @@ QString TAuftragSender::BuildUrl(TAuftragFinishMode mode) const
     const QString email = app.UserSettings().GetEmail();
 
     std::int64_t predicted = 0;
-    if (mode == TAuftragFinishMode::Prepare)
-        predicted = TAuftragUploadVorhersage::PredictTotal(m_uploadPositions);
+    if (mode == TAuftragFinishMode::Prepare) {
+        if (!m_predictedKb)
+            m_predictedKb = TAuftragUploadVorhersage::PredictTotal(m_uploadPositions);
+        predicted = *m_predictedKb;
+    }
     const QString keyText =
         (email.isEmpty() ? QStringLiteral("notavailable") : email).left(5) + word + (mode == TAuftragFinishMode::Prepare ? QString::number(predicted) : m_orderNumber);
 
@@ -281,6 +286,42 @@ QString TAuftragSender::BuildUrl(TAuftragFinishMode mode) const
                QStringLiteral("&articles=") + QString::number(m_auftrag.GetGesamtAnzahl());
     }
     return url + QStringLiteral("&key=") + Md5Upper(keyText);
+}
+
+TTransferProgress TAuftragSender::ProgressHandler()
+{
+    return [this](qint64 done, qint64 total) {
+        if (total > 0)
+            SetProgressMax(total);
+        SetProgress(done);
+    };
+}
+
+void TAuftragSender::UploadWithRetries(const QString& localPath, bool quiet, const std::function<void()>& attempt,
+                                       const std::function<void()>& afterFailure)
+{
+    QString lastError;
+    for (int i = 0; i < 4 && !IsTerminated(); ++i) {
+        if (i > 0) {
+            Log(ClassName() + QStringLiteral(".Upload: Retry %1").arg(i));
+            SetStatus(TAuftragSenderStatus::NeuerVersuch, QString::number(i));
+        }
+        try {
+            attempt();
+            return;
+        } catch (const std::exception& e) {
+            CheckTerminated(QStringLiteral("Thread terminated"));
+            lastError = ExceptionMessage(e);
+            Log(ClassName() + QStringLiteral(".Upload: ") + localPath + QLatin1Char(' ') + lastError, TLogLevel::Error);
+            if (!quiet)
+                SetStatus(TAuftragSenderStatus::Uebertragungsfehler);
+            afterFailure();
+        }
+    }
+    CheckTerminated(QStringLiteral("Thread terminated"));
+    Log(QStringLiteral("Failed to upload %1").arg(localPath), TLogLevel::Error);
+    if (!quiet)
+        throw Exception(QStringLiteral("Upload failed: ") + lastError);
 }
 
 std::unique_ptr<IHttpClient> TAuftragSender::NewHttpClient() const
@@ -569,14 +610,12 @@ TAuftragUploadPositionList TAuftragSender::BuildUploadPositions(const TAuftrag& 
     return list;
 }
 
-std::unique_ptr<IUploadImageOptimizer> TAuftragSender::StartImageOptimizer(TAuftragUploadPosition& position)
+std::unique_ptr<TAuftragSenderImageOptimizerThread> TAuftragSender::StartImageOptimizer(TAuftragUploadPosition& position)
 {
     if (position.Breite() == 0 || position.Hoehe() == 0)
         return nullptr;
-    auto optimizer = IUploadImageOptimizer::Create(
-        position, TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization);
-    if (optimizer)
-        optimizer->Start();
+    auto optimizer = std::make_unique<TAuftragSenderImageOptimizerThread>(position, m_optimizerSettings);
+    optimizer->start();
     return optimizer;
 }
 
@@ -615,8 +654,8 @@ void TAuftragSender::UploadPosition(TAuftragUploadPosition&)
 void TAuftragSender::UploadPositionList(const PositionView& positions, int& index, const QString& abortText)
 {
     const int count = int(positions.size());
-    const bool optimize = TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization;
-    std::unique_ptr<IUploadImageOptimizer> optimizer;
+    const bool optimize = m_optimizerSettings.optimize;
+    std::unique_ptr<TAuftragSenderImageOptimizerThread> optimizer;
     try {
         if (index + 1 < count)
             optimizer = StartImageOptimizer(*positions[std::size_t(index + 1)]);
@@ -625,8 +664,8 @@ void TAuftragSender::UploadPositionList(const PositionView& positions, int& inde
             if (optimizer) {
                 if (optimize)
                     SetStatus(TAuftragSenderStatus::Optimieren, position.Filename());
-                optimizer->Wait();
-                if (optimizer->Failed())
+                optimizer->wait();
+                if (optimizer->Error())
                     throw Exception(QStringLiteral("Error in ImageOptimizerThread: ") + optimizer->ErrorText());
                 optimizer.reset();
             }
@@ -638,8 +677,11 @@ void TAuftragSender::UploadPositionList(const PositionView& positions, int& inde
             ++index;
         }
     } catch (...) {
-        if (optimizer)
-            optimizer->Wait();
+        if (optimizer) {
+            if (IsTerminated())
+                optimizer->Cancel();
+            optimizer->wait();
+        }
         throw;
     }
 }

@@ -8,18 +8,20 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QString>
 #include <QThread>
 
+#include "business/auftragsenderimageoptimizerthread.h"
 #include "business/auftragsenderstatus.h"
 #include "business/auftraguploadpositionlist.h"
+#include "platform/netoptions.h"
 
 namespace kvr {
 
 class IHttpClient;
-class IUploadImageOptimizer;
 class TAuftrag;
 class TSystemSettingsUrls;
 class TTransferCancel;
@@ -119,13 +121,20 @@ protected:
     void SetStatus(TAuftragSenderStatus status, const QString& text = QString());
     void SetProgressMax(qint64 bytes) { m_progressMax = bytes; }
     void SetProgress(qint64 done);
-    /// The optimiser of `position`, started; null when the position has no target size (or no
-    /// optimiser is installed).
-    std::unique_ptr<IUploadImageOptimizer> StartImageOptimizer(TAuftragUploadPosition& position);
+    /// The optimiser of `position`, started; null when the position has no target size.
+    std::unique_ptr<TAuftragSenderImageOptimizerThread> StartImageOptimizer(TAuftragUploadPosition& position);
     /// Writes "<temp folder>/auftrag.dsc" and returns its path.
     QString WriteOrderDescription();
     /// Writes "<temp folder>/filedata.xml", the list of the uploaded files, and returns its path.
     QString WriteFileList();
+    /// Forwards a client's transfer progress to SetProgressMax and SetProgress.
+    TTransferProgress ProgressHandler();
+    /// Runs `attempt` (one transfer of `localPath`) up to four times until it succeeds, with the
+    /// retry and failure statuses (6 only unless `quiet`) and `afterFailure` after each failed one. A
+    /// terminated sender ends it with an abort; when every attempt failed it raises "Upload failed"
+    /// with the last error (unless quiet).
+    void UploadWithRetries(const QString& localPath, bool quiet, const std::function<void()>& attempt,
+                           const std::function<void()>& afterFailure);
     /// A new HTTP client prepared by the application settings that the sender's cancel closes.
     std::unique_ptr<IHttpClient> NewHttpClient() const;
     const std::shared_ptr<TTransferCancel>& CancelToken() const { return m_cancel; }
@@ -185,6 +194,9 @@ private:
     const TSystemSettingsUrls* m_urls = nullptr;
     TAuftragUploadPositionList m_uploadPositions;
     RandomIndex m_random;
+    /// Taken on the owner's thread, so that the optimisers never read the shared settings.
+    TImageOptimizerSettings m_optimizerSettings;
+    mutable std::optional<std::int64_t> m_predictedKb;
 
     std::atomic<bool> m_terminated{false};
     std::shared_ptr<TTransferCancel> m_cancel;

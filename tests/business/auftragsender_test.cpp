@@ -257,7 +257,7 @@ TEST_F(AuftragSenderLabTest, TheRandomFallbackTriesTheLastServerOnlyWhenItIsTheO
     // Three servers: the service host refuses, a closed port, and the upload host last.
     m_lab.SetFaults(QJsonObject{{"refuse", QJsonArray{m_lab.ServicePort()}}});
     ASSERT_TRUE(WaitUntilRefused(m_lab.ServicePort()));
-    WriteSettings({{1, m_lab.ServiceHost()}, {3, QStringLiteral("127.0.0.1:1")}, {2, m_lab.UploadHost()}});
+    UseServers({m_lab.ServiceHost(), QStringLiteral("127.0.0.1:1"), m_lab.UploadHost()});
     TAuftrag& auftrag = MakeAuftrag(1);
     TAuftragSender sender(auftrag, true);
     std::vector<int> bounds;
@@ -268,7 +268,7 @@ TEST_F(AuftragSenderLabTest, TheRandomFallbackTriesTheLastServerOnlyWhenItIsTheO
     sender.Execute();
     EXPECT_FALSE(sender.Failed()) << sender.StatusText().toStdString();
     ASSERT_NE(sender.UploadServer(), nullptr);
-    EXPECT_EQ(sender.UploadServer()->Id, 2);
+    EXPECT_EQ(sender.UploadServer()->Id, 3);
     EXPECT_EQ(bounds, std::vector<int>({2, 1}));
     const QList<QJsonObject> prepare = m_lab.RequestsFor("order.prepare");
     ASSERT_EQ(prepare.size(), 1);

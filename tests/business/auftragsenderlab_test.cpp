@@ -8,6 +8,8 @@
 
 #include "business/auftragftpsender.h"
 #include "business/auftraghttpsender.h"
+#include "business/kreditkartenvalidator.h"
+#include "platform/httpclient.h"
 #include "business/auftragsenderstatushandler.h"
 #include "settings/systemsettings.h"
 #include "support/auftragsenderfixture.h"
@@ -20,15 +22,26 @@ namespace {
 using S = TAuftragSenderStatus;
 using test::AuftragSenderLabTest;
 using test::RunSender;
+using P = TInternetUserSettingsProtocol;
+
+class AuftragSenderUploadTest : public AuftragSenderLabTest
+{
+protected:
+    TAuftragSender& NewSenderFor(P protocol, TAuftrag& auftrag)
+    {
+        if (protocol == P::ipFtp)
+            return NewSender<TAuftragFtpSender>(auftrag);
+        return NewSender<TAuftragHttpSender>(auftrag);
+    }
+};
 
 QString Json(const QJsonObject& object, const char* key)
 {
     return object.value(key).toString();
 }
 
-TEST_F(AuftragSenderLabTest, HttpOrderIsBookedSentCheckedAndFinished)
+TEST_F(AuftragSenderUploadTest, HttpOrderIsBookedSentCheckedAndFinished)
 {
-    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
     TAuftrag& auftrag = MakeAuftrag(3);
     auto& sender = NewSender<TAuftragHttpSender>(auftrag);
     const test::SenderRun run = RunSender(sender);
@@ -62,7 +75,7 @@ TEST_F(AuftragSenderLabTest, HttpOrderIsBookedSentCheckedAndFinished)
     EXPECT_EQ(requests[8].value("form").toObject().value("filename").toString(), sender.OrderNumber() + ".dsc");
 }
 
-TEST_F(AuftragSenderLabTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescriptionLast)
+TEST_F(AuftragSenderUploadTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescriptionLast)
 {
     TAuftrag& auftrag = MakeAuftrag(2);
     auto& sender = NewSender<TAuftragFtpSender>(auftrag);
@@ -102,9 +115,8 @@ TEST_F(AuftragSenderLabTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescriptionL
     EXPECT_FALSE(log.contains(password.toUtf8()));
 }
 
-TEST_F(AuftragSenderLabTest, ARefusedOrderServiceFallsBackToTheOtherServers)
+TEST_F(AuftragSenderUploadTest, ARefusedOrderServiceFallsBackToTheOtherServers)
 {
-    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
     m_lab.SetFaults(QJsonObject{{"refuse", QJsonArray{m_lab.ServicePort()}}});
     ASSERT_TRUE(WaitUntilRefused(m_lab.ServicePort()));
     TAuftrag& auftrag = MakeAuftrag(1);
@@ -129,7 +141,7 @@ TEST_F(AuftragSenderLabTest, ARefusedOrderServiceFallsBackToTheOtherServers)
     EXPECT_EQ(refused.StatusText(), "Es konnte kein Server gefunden werden");
 }
 
-TEST_F(AuftragSenderLabTest, ADroppedConnectionAtTheFirstStoreIsRetried)
+TEST_F(AuftragSenderUploadTest, ADroppedConnectionAtTheFirstStoreIsRetried)
 {
     m_lab.SetFaults(QJsonObject{{"ftpdropstor", 1}});
     TAuftrag& auftrag = MakeAuftrag(2);
@@ -144,15 +156,13 @@ TEST_F(AuftragSenderLabTest, ADroppedConnectionAtTheFirstStoreIsRetried)
     ExpectFilesArrived(sender);
 }
 
-TEST_F(AuftragSenderLabTest, ATruncatedUploadIsCaughtByTheCheckAndSentAgain)
+TEST_F(AuftragSenderUploadTest, ATruncatedUploadIsCaughtByTheCheckAndSentAgain)
 {
-    for (const auto protocol : {TInternetUserSettingsProtocol::ipFtp, TInternetUserSettingsProtocol::ipHttp}) {
+    for (const auto protocol : {P::ipFtp, P::ipHttp}) {
         SCOPED_TRACE(int(protocol));
         m_lab.SetFaults(QJsonObject{{"truncate", 1}});
         TAuftrag& auftrag = MakeAuftrag(2);
-        TAuftragSender& sender = protocol == TInternetUserSettingsProtocol::ipFtp
-                                     ? static_cast<TAuftragSender&>(NewSender<TAuftragFtpSender>(auftrag))
-                                     : NewSender<TAuftragHttpSender>(auftrag);
+        TAuftragSender& sender = NewSenderFor(protocol, auftrag);
         const test::SenderRun run = RunSender(sender);
         ASSERT_TRUE(run.finished);
         EXPECT_TRUE(sender.Done()) << sender.StatusText().toStdString();
@@ -162,9 +172,8 @@ TEST_F(AuftragSenderLabTest, ATruncatedUploadIsCaughtByTheCheckAndSentAgain)
     }
 }
 
-TEST_F(AuftragSenderLabTest, VerificationByExistenceAcceptsAWrongSize)
+TEST_F(AuftragSenderUploadTest, VerificationByExistenceAcceptsAWrongSize)
 {
-    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
     Internet().UploadVerification = TUploadVerification::Existence;
     m_lab.SetFaults(QJsonObject{{"truncate", 1}});
     TAuftrag& auftrag = MakeAuftrag(1);
@@ -175,9 +184,8 @@ TEST_F(AuftragSenderLabTest, VerificationByExistenceAcceptsAWrongSize)
     EXPECT_FALSE(run.Saw(S::Nachsenden));
 }
 
-TEST_F(AuftragSenderLabTest, FilesStillWrongAfterTheResendEndWithAnError)
+TEST_F(AuftragSenderUploadTest, FilesStillWrongAfterTheResendEndWithAnError)
 {
-    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
     m_lab.SetFaults(QJsonObject{{"truncate", 5}});
     TAuftrag& auftrag = MakeAuftrag(2);
     auto& sender = NewSender<TAuftragHttpSender>(auftrag);
@@ -193,7 +201,7 @@ TEST_F(AuftragSenderLabTest, FilesStillWrongAfterTheResendEndWithAnError)
     EXPECT_FALSE(HttpServices().contains("order.finish"));
 }
 
-TEST_F(AuftragSenderLabTest, RefusedAnswersAreNeverReportedAsSuccess)
+TEST_F(AuftragSenderUploadTest, RefusedAnswersAreNeverReportedAsSuccess)
 {
     struct Case
     {
@@ -203,23 +211,21 @@ TEST_F(AuftragSenderLabTest, RefusedAnswersAreNeverReportedAsSuccess)
         QString text; // empty: only the error status is checked
     };
     const Case cases[] = {
-        {"prepare", TInternetUserSettingsProtocol::ipHttp, {{"status", QJsonObject{{"order.prepare", "FAILED"}}}},
+        {"prepare", P::ipHttp, {{"status", QJsonObject{{"order.prepare", "FAILED"}}}},
          "Fehler beim Aktualisieren der verfügbaren Server."},
-        {"finish", TInternetUserSettingsProtocol::ipHttp, {{"status", QJsonObject{{"order.finish", "WRONG KEY"}}}},
+        {"finish", P::ipHttp, {{"status", QJsonObject{{"order.finish", "WRONG KEY"}}}},
          "Fehler beim Verarbeiten des Auftrags durch den Server."},
-        {"ftp session", TInternetUserSettingsProtocol::ipFtp, {{"status", QJsonObject{{"prepareftp", "FAILED"}}}}, {}},
-        {"every upload post", TInternetUserSettingsProtocol::ipHttp, {{"status", QJsonObject{{"upload", "FAILED"}}}},
+        {"ftp session", P::ipFtp, {{"status", QJsonObject{{"prepareftp", "FAILED"}}}}, {}},
+        {"every upload post", P::ipHttp, {{"status", QJsonObject{{"upload", "FAILED"}}}},
          "Upload failed: Response was failed"},
-        {"not xml", TInternetUserSettingsProtocol::ipHttp, {{"notxml", QJsonArray{"order.finish"}}},
+        {"not xml", P::ipHttp, {{"notxml", QJsonArray{"order.finish"}}},
          "Fehler beim Verarbeiten des Auftrags durch den Server."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_lab.SetFaults(c.faults);
         TAuftrag& auftrag = MakeAuftrag(1);
-        TAuftragSender& sender = c.protocol == TInternetUserSettingsProtocol::ipFtp
-                                     ? static_cast<TAuftragSender&>(NewSender<TAuftragFtpSender>(auftrag))
-                                     : NewSender<TAuftragHttpSender>(auftrag);
+        TAuftragSender& sender = NewSenderFor(c.protocol, auftrag);
         const test::SenderRun run = RunSender(sender);
         ASSERT_TRUE(run.finished);
         EXPECT_TRUE(sender.Failed());
@@ -233,9 +239,8 @@ TEST_F(AuftragSenderLabTest, RefusedAnswersAreNeverReportedAsSuccess)
     }
 }
 
-TEST_F(AuftragSenderLabTest, AFileThatFailsEveryAttemptEndsWithTheErrorNotACancel)
+TEST_F(AuftragSenderUploadTest, AFileThatFailsEveryAttemptEndsWithTheErrorNotACancel)
 {
-    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
     m_lab.SetFaults(QJsonObject{{"httpcode", QJsonObject{{"upload", 503}}}});
     TAuftrag& auftrag = MakeAuftrag(1);
     auto& sender = NewSender<TAuftragHttpSender>(auftrag);
@@ -249,14 +254,12 @@ TEST_F(AuftragSenderLabTest, AFileThatFailsEveryAttemptEndsWithTheErrorNotACance
     EXPECT_EQ(sender.ResumeIndex(), -1);
 }
 
-TEST_F(AuftragSenderLabTest, CancelDuringTheTransferEndsAsCancelledAndResumeSendsTheRest)
+TEST_F(AuftragSenderUploadTest, CancelDuringTheTransferEndsAsCancelledAndResumeSendsTheRest)
 {
-    for (const auto protocol : {TInternetUserSettingsProtocol::ipFtp, TInternetUserSettingsProtocol::ipHttp}) {
+    for (const auto protocol : {P::ipFtp, P::ipHttp}) {
         SCOPED_TRACE(int(protocol));
         TAuftrag& auftrag = MakeAuftrag(4);
-        TAuftragSender& sender = protocol == TInternetUserSettingsProtocol::ipFtp
-                                     ? static_cast<TAuftragSender&>(NewSender<TAuftragFtpSender>(auftrag))
-                                     : NewSender<TAuftragHttpSender>(auftrag);
+        TAuftragSender& sender = NewSenderFor(protocol, auftrag);
         int sending = 0;
         const test::SenderRun run = RunSender(sender, [&sending](TAuftragSender& s) {
             if (s.Status() == S::Uebertragen && ++sending == 3)
@@ -297,12 +300,12 @@ TEST_F(AuftragSenderLabTest, CancelDuringTheTransferEndsAsCancelledAndResumeSend
             EXPECT_NE(Json(r, "service"), "prepareftp");
         }
         const QStringList expected{"3-bild3.jpg", "4-bild4.jpg", "filedata.xml",
-                                   protocol == TInternetUserSettingsProtocol::ipFtp ? nr + ".tmp" : nr + ".dsc"};
+                                   protocol == P::ipFtp ? nr + ".tmp" : nr + ".dsc"};
         EXPECT_EQ(sent, expected) << sent.join(',').toStdString();
     }
 }
 
-TEST_F(AuftragSenderLabTest, ABookedOrderIsTakenOverByTheUploadAndThenCannotBeWithdrawn)
+TEST_F(AuftragSenderUploadTest, ABookedOrderIsTakenOverByTheUploadAndThenCannotBeWithdrawn)
 {
     TAuftrag& auftrag = MakeAuftrag(1);
     // The upload page takes over a booked order with a sender of its protocol.
@@ -317,6 +320,107 @@ TEST_F(AuftragSenderLabTest, ABookedOrderIsTakenOverByTheUploadAndThenCannotBeWi
     EXPECT_THROW(upload.RemoveOrderFromServer(), Exception);
     EXPECT_EQ(test::ThrownMessage([&] { upload.RemoveOrderFromServer(); }),
               QStringLiteral("Cannot remove order %1 from server after sending.").arg(upload.OrderNumber()));
+}
+
+TEST_F(AuftragSenderUploadTest, ImagesAreOptimisedOneAheadAndArriveReducedToTheirPrintSize)
+{
+    Internet().ImageUploadOptimization = true;
+    m_auftrag = std::make_unique<TAuftrag>();
+    m_auftrag->SetStatistikRechner(std::make_shared<test::FixedStatistikRechner>());
+    for (int i = 1; i <= 2; ++i) {
+        const QString name = QStringLiteral("%1-groß %1.jpg").arg(i);
+        QImage image(2400 + i, 1600, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 90, 180, 220));
+        ASSERT_TRUE(image.save(QDir(m_work.path()).filePath(name), "JPG", 90));
+        auto bild = std::make_unique<TAuftragPositionBild>();
+        bild->SetArtikelNr(QStringLiteral("100"));
+        bild->SetAnzahl(1);
+        bild->SetDirectory(m_work.path());
+        bild->SetFilename(name);
+        bild->SetBreite(10);
+        bild->SetHoehe(15);
+        bild->CalcChecksum();
+        m_auftrag->Positionen().Add(std::move(bild));
+    }
+    const QByteArray original = test::ReadAll(QDir(m_work.path()).filePath(QStringLiteral("1-groß 1.jpg")));
+    auto& sender = NewSender<TAuftragHttpSender>(*m_auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(sender.Done()) << sender.StatusText().toStdString();
+    EXPECT_EQ(run.Count(S::Optimieren), 2);
+    ExpectFilesArrived(sender);
+    const QString folder = m_lab.OrderDir(sender.OrderNumber());
+    EXPECT_EQ(sender.UploadPositions()[0]->UploadName(), "1-gross_1.jpg");
+    const QImage arrived(QDir(folder).filePath(QStringLiteral("1-gross_1.jpg")));
+    EXPECT_EQ(arrived.height(), 1181);
+    // The customer's file stays as it was.
+    EXPECT_EQ(test::ReadAll(QDir(m_work.path()).filePath(QStringLiteral("1-groß 1.jpg"))), original);
+}
+
+TEST_F(AuftragSenderUploadTest, AnImageTheOptimiserCannotReadEndsTheTransferWithItsError)
+{
+    Internet().ImageUploadOptimization = true;
+    TAuftrag& auftrag = MakeAuftrag(2);
+    const auto bilder = auftrag.GetBildPositionen();
+    // A format the lab's transfer sizes do not list, so that only the optimiser reads the image.
+    for (const auto& bild : bilder) {
+        bild->SetBreite(11);
+        bild->SetHoehe(15);
+    }
+    ASSERT_TRUE(test::WriteAll(bilder[1]->GetFullFileName(), "no image at all"));
+    bilder[1]->CalcChecksum();
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    const test::SenderRun run = RunSender(sender);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(sender.Failed());
+    EXPECT_EQ(sender.Status(), S::Fehler);
+    EXPECT_TRUE(sender.StatusText().startsWith("Error in ImageOptimizerThread: ")) << sender.StatusText().toStdString();
+    EXPECT_EQ(sender.ResumeIndex(), 0);
+}
+
+TEST_F(AuftragSenderUploadTest, TheVoucherIsSpentOnceTheFilesAreThere)
+{
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auftrag.Gutschein().SetNr(QStringLiteral("KVR10P"));
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    ASSERT_TRUE(RunSender(sender).finished);
+    ASSERT_TRUE(sender.Done()) << sender.StatusText().toStdString();
+    EXPECT_TRUE(auftrag.Gutschein().Used());
+    const QStringList services = HttpServices();
+    EXPECT_GT(services.indexOf("bon.use"), services.lastIndexOf("upload"));
+    EXPECT_LT(services.indexOf("bon.use"), services.indexOf("order.finish"));
+}
+
+TEST_F(AuftragSenderUploadTest, ACardPaymentIsConfirmedBeforeAnyFileIsSent)
+{
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auftrag.SetZahlungsArt(std::make_unique<TZahlungsArtKreditKarte>());
+
+    // Not paid: the transfer stops at the check.
+    auto& unpaid = NewSender<TAuftragHttpSender>(auftrag);
+    const test::SenderRun refused = RunSender(unpaid);
+    ASSERT_TRUE(refused.finished);
+    EXPECT_TRUE(unpaid.Failed());
+    EXPECT_TRUE(refused.Saw(S::KreditKarte));
+    EXPECT_EQ(unpaid.Status(), S::Fehler);
+    EXPECT_FALSE(HttpServices().contains("upload"));
+
+    // Booked first, paid in the "browser", then taken over by the upload.
+    TAuftragSender booking(auftrag, true);
+    booking.Execute();
+    ASSERT_FALSE(booking.Failed()) << booking.StatusText().toStdString();
+    TKreditKartenValidator([](const QUrl& url) {
+        THttpClient browser;
+        browser.Get(url.toString(QUrl::FullyEncoded));
+        return true;
+    }).Pay(auftrag, booking.OrderNumber());
+    TAuftragSender& upload = Keep(TAuftragHttpSender::CreateResumedFrom(booking));
+    const test::SenderRun run = RunSender(upload);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(upload.Done()) << upload.StatusText().toStdString();
+    EXPECT_TRUE(run.Saw(S::KreditKarte));
+    EXPECT_FALSE(static_cast<const TZahlungsArtKreditKarte&>(auftrag.ZahlungsArt()).Id().isEmpty());
+    ExpectFilesArrived(upload);
 }
 
 } // namespace

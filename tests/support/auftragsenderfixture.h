@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <QColor>
-#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -29,8 +28,7 @@
 #include "business/auftrag.h"
 #include "business/auftragsender.h"
 #include "business/iauftragstatistikrechner.h"
-#include "settings/settings.h"
-#include "settings/settingsarchive.h"
+#include "support/labapplicationfixture.h"
 #include "support/labsimfixture.h"
 #include "support/settingsfixture.h"
 #include "system/logfile.h"
@@ -97,10 +95,9 @@ class AuftragSenderLabTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UseStagedInstallationConfig();
         ASSERT_TRUE(m_lab.Start()) << m_lab.Error().toStdString();
         ASSERT_TRUE(m_work.isValid());
-        WriteSettings({{1, m_lab.ServiceHost()}, {2, m_lab.UploadHost()}});
+        UseServers({m_lab.ServiceHost(), m_lab.UploadHost()});
         // The order service sends the uploads to the upload host.
         m_lab.SetLab(QJsonObject{{"servers", QJsonArray{2}}});
         TAuftragDscWriterKvr::InstallAsEditionWriter();
@@ -110,35 +107,17 @@ protected:
         m_senders.clear();
         m_auftrag.reset();
         TAuftragDscWriter::SetEditionFactory({});
-        TApplicationSettings::DestroyInstance();
+        m_home.reset();
     }
 
-    /// Writes system, user and version settings with `servers` (id, host) and creates the settings.
-    void WriteSettings(const std::vector<std::pair<int, QString>>& servers)
+    /// A new home folder whose system settings list `hosts` as the servers 1, 2, ... with the
+    /// application settings over it; the images are sent as they are, checked by size.
+    void UseServers(const QStringList& hosts)
     {
-        TApplicationSettings::DestroyInstance();
-        QByteArray system = ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/system.xml"));
-        const qsizetype begin = system.indexOf("<servers>");
-        const qsizetype end = system.indexOf("</servers>");
-        QByteArray list = "<servers>";
-        for (const auto& [id, host] : servers)
-            list += "<server id=\"" + QByteArray::number(id) + "\">" + LabSimFixture::ServerText(host).toUtf8() + "</server>";
-        system.replace(begin, end - begin, list);
-        WriteArchive(QStringLiteral("system"), system);
-        WriteArchive(QStringLiteral("user"), ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/user.xml")));
-        WriteArchive(QStringLiteral("version"), ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
-        auto& settings = TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
-        settings.KvrUserSettings().Customer().SetEmail(QStringLiteral("kunde@example.de"));
-        settings.UserSettings().Internet().ImageUploadOptimization = false;
-        settings.UserSettings().Internet().UploadVerification = TUploadVerification::FileSize;
-    }
-
-    static void WriteArchive(const QString& name, const QByteArray& xml)
-    {
-        QDir().mkpath(TLogFile::GetHomeDir());
-        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
-                                     name + QStringLiteral(".xml"), xml, TSettings::GetSettingsZipPassword(),
-                                     QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
+        m_home.reset();
+        m_home = std::make_unique<LabApplicationHome>(m_lab, hosts, QStringLiteral("kunde@example.de"));
+        Internet().ImageUploadOptimization = false;
+        Internet().UploadVerification = TUploadVerification::FileSize;
     }
 
     static TInternetUserSettings& Internet() { return TApplicationSettings::Instance().UserSettings().Internet(); }
@@ -240,8 +219,8 @@ protected:
         EXPECT_TRUE(ReadAll(QDir(folder).filePath(QStringLiteral("filedata.xml"))).contains("<uploaddata"));
     }
 
-    ScopedDataHome m_home;
     LabSimFixture m_lab;
+    std::unique_ptr<LabApplicationHome> m_home;
     QTemporaryDir m_work;
     std::unique_ptr<TAuftrag> m_auftrag;
     std::vector<std::unique_ptr<TAuftragSender>> m_senders;
