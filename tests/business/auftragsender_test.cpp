@@ -177,16 +177,16 @@ TEST_F(AuftragSenderLabTest, TheBaseSenderBooksButCannotUpload)
     EXPECT_EQ(sender.Status(), S::Fehler);
     EXPECT_EQ(sender.StatusText(), "TAuftragSender.Upload: Unsupported method");
     EXPECT_FALSE(sender.OrderNumber().isEmpty());
-    const QList<QJsonObject> prepare = m_lab.RequestsFor("order.prepare");
+    const QList<QJsonObject> prepare = LabRequestsFor("order.prepare");
     ASSERT_EQ(prepare.size(), 1);
     const QJsonObject query = prepare[0].value("query").toObject();
     EXPECT_EQ(query.value("type").toString(), "H");
     EXPECT_EQ(query.value("mail").toString(), "kunde@example.de");
     EXPECT_EQ(query.value("articles").toString(), "3");
     EXPECT_EQ(prepare[0].value("status").toString(), "OK");
-    EXPECT_EQ(m_lab.RequestsFor("order.start").value(0).value("status").toString(), "OK");
+    EXPECT_EQ(LabRequestsFor("order.start").value(0).value("status").toString(), "OK");
     sender.RemoveOrderFromServer();
-    EXPECT_EQ(m_lab.RequestsFor("order.cancel").value(0).value("status").toString(), "OK");
+    EXPECT_EQ(LabRequestsFor("order.cancel").value(0).value("status").toString(), "OK");
 }
 
 TEST_F(AuftragSenderLabTest, AUserWithoutEMailBooksWithTheFallbackKey)
@@ -196,7 +196,7 @@ TEST_F(AuftragSenderLabTest, AUserWithoutEMailBooksWithTheFallbackKey)
     TAuftragSender sender(auftrag, true);
     sender.Execute();
     EXPECT_FALSE(sender.Failed()) << sender.StatusText().toStdString();
-    const QJsonObject prepare = m_lab.RequestsFor("order.prepare").value(0);
+    const QJsonObject prepare = LabRequestsFor("order.prepare").value(0);
     EXPECT_EQ(prepare.value("query").toObject().value("mail").toString(), "");
     EXPECT_EQ(prepare.value("status").toString(), "OK");
 }
@@ -270,7 +270,7 @@ TEST_F(AuftragSenderLabTest, TheRandomFallbackTriesTheLastServerOnlyWhenItIsTheO
     ASSERT_NE(sender.UploadServer(), nullptr);
     EXPECT_EQ(sender.UploadServer()->Id, 3);
     EXPECT_EQ(bounds, std::vector<int>({2, 1}));
-    const QList<QJsonObject> prepare = m_lab.RequestsFor("order.prepare");
+    const QList<QJsonObject> prepare = LabRequestsFor("order.prepare");
     ASSERT_EQ(prepare.size(), 1);
     EXPECT_EQ(prepare[0].value("port").toInt(), m_lab.UploadPort());
 }
@@ -280,14 +280,14 @@ TEST_F(AuftragSenderLabTest, ABookedOrderIsWithdrawnOnce)
     TAuftrag& auftrag = MakeAuftrag(1);
     TAuftragSender booking(auftrag, true);
     booking.RemoveOrderFromServer(); // nothing booked yet: nothing to do
-    EXPECT_TRUE(m_lab.RequestsFor("order").isEmpty());
+    EXPECT_TRUE(LabRequestsFor("order").isEmpty());
     booking.Execute();
     ASSERT_FALSE(booking.Failed()) << booking.StatusText().toStdString();
     EXPECT_EQ(auftrag.Id(), booking.OrderNumber());
     booking.RemoveOrderFromServer();
     EXPECT_TRUE(booking.OrderNumber().isEmpty());
     EXPECT_TRUE(auftrag.Id().isEmpty());
-    EXPECT_EQ(m_lab.RequestsFor("order.cancel").size(), 1);
+    EXPECT_EQ(LabRequestsFor("order.cancel").size(), 1);
     EXPECT_EQ(test::ThrownMessage([&] { booking.Finish(TAuftragFinishMode::Finish); }), "Kein Auftrag gestartet");
     EXPECT_EQ(test::ThrownMessage([&] { booking.Finish(TAuftragFinishMode::Start); }),
               "Wert von AFinishMode ist kein gültiger Finishmode");

@@ -276,7 +276,7 @@ TEST_F(AuftragSenderUploadTest, CancelDuringTheTransferEndsAsCancelledAndResumeS
         const QString nr = sender.OrderNumber();
         ASSERT_FALSE(nr.isEmpty());
 
-        const qsizetype before = m_lab.Requests().size();
+        const qsizetype before = LabRequests().size();
         TAuftragSender& resumed = Keep(sender.CreateResumed());
         EXPECT_EQ(resumed.ClassName(), sender.ClassName());
         const test::SenderRun rest = RunSender(resumed);
@@ -289,7 +289,7 @@ TEST_F(AuftragSenderUploadTest, CancelDuringTheTransferEndsAsCancelledAndResumeS
         ExpectFilesArrived(resumed);
         // Only the last two images travel again, and a resumed FTP sender keeps its session.
         QStringList sent;
-        const QList<QJsonObject> requests = m_lab.Requests();
+        const QList<QJsonObject> requests = LabRequests();
         for (qsizetype i = before; i < requests.size(); ++i) {
             const QJsonObject& r = requests[i];
             if (Json(r, "command") == "STOR")

@@ -28,6 +28,7 @@
 #include "business/auftrag.h"
 #include "business/auftragsender.h"
 #include "business/iauftragstatistikrechner.h"
+#include "platform/httpclient.h"
 #include "support/labapplicationfixture.h"
 #include "support/labsimfixture.h"
 #include "support/settingsfixture.h"
@@ -178,18 +179,62 @@ protected:
         return false;
     }
 
-    /// The logged requests of one protocol ("http" or "ftp"), oldest first.
-    QList<QJsonObject> Requests(const QString& proto) const
+    /// Every request the simulator answered so far, oldest first, without the markers. The log is
+    /// written just after each answer, so a marker request goes last and is waited for.
+    QList<QJsonObject> LabRequests()
+    {
+        const QString marker = QStringLiteral("marker=%1").arg(++m_markers);
+        bool sent = false;
+        for (const QString& host : {m_lab.UploadHost(), m_lab.ServiceHost()}) {
+            try {
+                THttpClient client;
+                client.Get(QStringLiteral("http://") + host + m_lab.Url(QStringLiteral("check")) + QLatin1Char('?') + marker);
+                sent = true;
+                break;
+            } catch (const std::exception&) {
+            }
+        }
+        QList<QJsonObject> requests;
+        for (int i = 0; i < 500; ++i) {
+            requests = m_lab.Requests();
+            const bool seen = std::any_of(requests.begin(), requests.end(), [&marker](const QJsonObject& r) {
+                return r.value("rawquery").toString() == marker;
+            });
+            if (seen || (!sent && i > 25))
+                break;
+            QThread::msleep(20);
+        }
+        requests.erase(std::remove_if(requests.begin(), requests.end(),
+                                      [](const QJsonObject& r) {
+                                          return r.value("rawquery").toString().startsWith(QLatin1String("marker="));
+                                      }),
+                       requests.end());
+        return requests;
+    }
+    /// The answered requests of one service ("order.prepare"; a group name matches all its modes).
+    QList<QJsonObject> LabRequestsFor(const QString& service)
     {
         QList<QJsonObject> result;
-        for (const QJsonObject& request : m_lab.Requests()) {
+        for (const QJsonObject& request : LabRequests()) {
+            const QString name = request.value("service").toString();
+            if (name == service || name.startsWith(service + QLatin1Char('.')))
+                result << request;
+        }
+        return result;
+    }
+
+    /// The logged requests of one protocol ("http" or "ftp"), oldest first.
+    QList<QJsonObject> Requests(const QString& proto)
+    {
+        QList<QJsonObject> result;
+        for (const QJsonObject& request : LabRequests()) {
             if (request.value("proto").toString() == proto)
                 result << request;
         }
         return result;
     }
     /// The services of the HTTP requests, oldest first ("order.prepare", "check", ...).
-    QStringList HttpServices() const
+    QStringList HttpServices()
     {
         QStringList services;
         for (const QJsonObject& request : Requests(QStringLiteral("http")))
@@ -197,7 +242,7 @@ protected:
         return services;
     }
     /// The FTP commands (and events as "event:<name>"), oldest first.
-    QStringList FtpCommands() const
+    QStringList FtpCommands()
     {
         QStringList commands;
         for (const QJsonObject& request : Requests(QStringLiteral("ftp"))) {
@@ -224,6 +269,7 @@ protected:
     QTemporaryDir m_work;
     std::unique_ptr<TAuftrag> m_auftrag;
     std::vector<std::unique_ptr<TAuftragSender>> m_senders;
+    int m_markers = 0;
 };
 
 } // namespace kvr::test
