@@ -52,8 +52,9 @@ public:
     ~TAuftragSender() override;
 
     /// A new suspended sender of the same class that continues this one: the order, order number,
-    /// FTP session password, description path, resume index, both servers and a copy of every upload
-    /// position. Not prepare-only.
+    /// FTP session password, resume index, both servers and a copy of every upload position. Not
+    /// prepare-only. The order files this sender wrote pass to the new one, which deletes them when
+    /// it goes (so freeing this sender later never removes a file the new one is sending).
     virtual std::unique_ptr<TAuftragSender> CreateResumed() const;
 
     /// The transfer (also callable directly, on the calling thread, for a prepare-only sender).
@@ -178,8 +179,9 @@ private:
     Event m_onStatus;
     Event m_onProgress;
     qint64 m_progressMax = 0;
-    QString m_dscPath;
-    QString m_fileListPath;
+    // Handed on to a resumed sender, which then owns (and deletes) the files.
+    mutable QString m_dscPath;
+    mutable QString m_fileListPath;
     mutable std::mutex m_statusMutex;
     QString m_statusText;
     TAuftragSenderStatus m_status = TAuftragSenderStatus::Verbinden;

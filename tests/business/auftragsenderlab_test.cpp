@@ -57,6 +57,8 @@ TEST_F(AuftragSenderUploadTest, HttpOrderIsBookedSentCheckedAndFinished)
     EXPECT_EQ(run.Count(S::Uebertragen), 3);
     EXPECT_TRUE(run.Saw(S::BestellungSenden));
     EXPECT_FALSE(run.Saw(S::Uebertragungsfehler));
+    ASSERT_FALSE(run.percents.empty());
+    EXPECT_EQ(*std::max_element(run.percents.begin(), run.percents.end()), 100);
     ExpectFilesArrived(sender);
 
     const QStringList services = HttpServices();
@@ -87,6 +89,8 @@ TEST_F(AuftragSenderUploadTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescripti
     EXPECT_TRUE(run.Saw(S::Verbinden));
     EXPECT_EQ(run.Count(S::Uebertragen), 2);
     EXPECT_EQ(run.Last(), S::Erfolgreich);
+    ASSERT_FALSE(run.percents.empty());
+    EXPECT_EQ(*std::max_element(run.percents.begin(), run.percents.end()), 100);
     ExpectFilesArrived(sender);
     EXPECT_FALSE(QFile::exists(m_lab.OrderDir(sender.OrderNumber()) + "/" + sender.OrderNumber() + ".tmp"));
 
@@ -237,6 +241,32 @@ TEST_F(AuftragSenderUploadTest, RefusedAnswersAreNeverReportedAsSuccess)
         else
             EXPECT_FALSE(sender.StatusText().isEmpty());
     }
+}
+
+TEST_F(AuftragSenderUploadTest, AResumedSenderTakesOverTheOrderFilesOfThePreviousOne)
+{
+    // The files arrive, then the voucher is refused.
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auftrag.Gutschein().SetNr(QStringLiteral("UNBEKANNT"));
+    auto previous = std::make_unique<TAuftragHttpSender>(auftrag, false);
+    ASSERT_TRUE(RunSender(*previous).finished);
+    ASSERT_TRUE(previous->Failed());
+    const QString dsc = previous->OrderDescriptionPath();
+    ASSERT_TRUE(QFile::exists(dsc));
+
+    auftrag.Gutschein().SetNr(QStringLiteral("KVR10P"));
+    TAuftragSender& resumed = Keep(previous->CreateResumed());
+    EXPECT_EQ(resumed.OrderDescriptionPath(), dsc);
+    EXPECT_TRUE(previous->OrderDescriptionPath().isEmpty());
+    previous.reset();
+    EXPECT_TRUE(QFile::exists(dsc));
+    const test::SenderRun run = RunSender(resumed);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(resumed.Done()) << resumed.StatusText().toStdString();
+    // Everything had arrived: only the order files travel again.
+    EXPECT_EQ(run.Count(S::Uebertragen), 0);
+    m_senders.clear();
+    EXPECT_FALSE(QFile::exists(dsc));
 }
 
 TEST_F(AuftragSenderUploadTest, AFileThatFailsEveryAttemptEndsWithTheErrorNotACancel)
