@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "system/exception.h"
+#include "system/safepath.h"
 
 namespace kvr {
 
@@ -12,8 +13,7 @@ namespace {
 
 QString CheckedName(const QString& name, const QString& fileLabel)
 {
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+    if (!TSafePath::IsBareName(name))
         throw Exception(QStringLiteral("Invalid file name '%1' in %2").arg(name, fileLabel));
     return name;
 }
