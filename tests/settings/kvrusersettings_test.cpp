@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/settings/kvrusersettings.h"
+#include "settings/settingsxml.h"
 #include "support/settingsfixture.h"
 #include "support/usersettingsfixture.h"
 #include "system/exception.h"
@@ -438,21 +439,44 @@ TEST_F(KvrUserSettingsTest, UnknownPluginContentIsKeptOnEverySave)
         e.save(stream, -1);
         return text;
     };
-    const QString expected = canonical(TSettings::ParseXml(xml).documentElement().firstChildElement(QStringLiteral("plugins")));
 
     auto settings = Load(xml);
+    EXPECT_EQ(settings->Plugins().GetPluginSetting(QStringLiteral("Kalender")).LastProjectNumber, 7);
+    EXPECT_EQ(settings->Plugins().AdvancedMode().LayoutDisabled, TPluginsLayoutDisabled::Forbidden);
+    EXPECT_EQ(settings->Plugins().Explorer().Display, TExplorerDisplay::Details);
     settings->Customer().Name = QStringLiteral("Geändert");
     settings->Save();
+    const QString first = canonical(UnzippedDocument().documentElement().firstChildElement(QStringLiteral("plugins")));
     settings->Save();
     const QDomElement root = UnzippedDocument().documentElement();
     EXPECT_EQ(CountChildren(root, QStringLiteral("plugins")), 1);
-    EXPECT_EQ(canonical(root.firstChildElement(QStringLiteral("plugins"))), expected);
+    const QDomElement plugins = root.firstChildElement(QStringLiteral("plugins"));
+    EXPECT_EQ(canonical(plugins), first) << "a second save changes nothing";
+    EXPECT_EQ(plugins.attribute(QStringLiteral("x-extra")), QStringLiteral("1"));
+    EXPECT_TRUE(first.contains(QStringLiteral("<!-- written by a plugin -->"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("<future a=\"b\">text &amp; more</future>"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("<option name=\"format\">A4 quer</option><option name=\"leer\"/>")))
+        << first.toStdString();
+    EXPECT_EQ(TextAt(root, QStringLiteral("plugins/explorer/thumbs")), QStringLiteral("medium"));
+    EXPECT_EQ(TextAt(root, QStringLiteral("plugins/advancedMode/grid/layoutDisabled")), QStringLiteral("forbidden"));
     EXPECT_EQ(TextAt(root, QStringLiteral("user/name")), QStringLiteral("Geändert"));
 
     // A current document without the element gets an empty one.
     settings = Load(Changed(DefaultXml(), [](QDomElement& root) { root.removeChild(root.firstChildElement(QStringLiteral("plugins"))); }));
     settings->Save();
     EXPECT_EQ(CountChildren(UnzippedDocument().documentElement(), QStringLiteral("plugins")), 1);
+}
+
+TEST_F(KvrUserSettingsTest, ABadExplorerValueStopsLoadingTheUserSettings)
+{
+    const QString error = LoadError(Changed(DefaultXml(), [](QDomElement& root) {
+        QDomElement plugins = root.firstChildElement(QStringLiteral("plugins"));
+        QDomElement explorer = plugins.appendChild(root.ownerDocument().createElement(QStringLiteral("explorer"))).toElement();
+        TSettingsXml::WriteText(explorer, QStringLiteral("sorting"), QStringLiteral("size"));
+    }));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("error in TKvrUserSettings.Load@3 | TPluginsUserSettingsExplorer.Load | "
+                                                "Value size is not a valid sorting")))
+        << error.toStdString();
 }
 
 TEST_F(KvrUserSettingsTest, DealerIdIsKeptOnlyWhileTheDealerListKnowsIt)
