@@ -36,11 +36,16 @@ bool TUrlMask::IsSecretKey(const QString& name)
         QStringLiteral("token"), QStringLiteral("mail"),  QStringLiteral("card"),  QStringLiteral("karte"),
         QStringLiteral("cvc"),   QStringLiteral("cvv"),   QStringLiteral("session"), QStringLiteral("kennwort"),
     };
+    // The customer's personal data, as the user service receives them.
+    static const QStringList personal = {
+        QStringLiteral("name"),   QStringLiteral("street"), QStringLiteral("zip"),    QStringLiteral("city"),
+        QStringLiteral("phone"),  QStringLiteral("mobile"), QStringLiteral("member"),
+    };
     for (const QString& part : parts) {
         if (name.contains(part, Qt::CaseInsensitive))
             return true;
     }
-    return false;
+    return personal.contains(name, Qt::CaseInsensitive);
 }
 
 QString TUrlMask::ForLog(const QString& url)

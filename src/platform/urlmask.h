@@ -7,7 +7,8 @@
 namespace kvr {
 
 /// Masks what must never reach the log: the password of the URL's user part and the values of query
-/// keys that carry passwords, keys, card data or an e-mail address. Everything else stays as given.
+/// keys that carry passwords, keys, card data, an e-mail address or the customer's name, address, phone
+/// numbers and member number. Everything else stays as given.
 class TUrlMask
 {
 public:

@@ -20,6 +20,11 @@ TEST(UrlMaskTest, MasksPasswordsKeysAndPersonalValuesOnly)
         {"http://host/a@b?x=1", "http://host/a@b?x=1"},
         {"http://host/x?flag&key=", "http://host/x?flag&key=***"},
         {"/relative/path", "/relative/path"},
+        {"http://host/user.php?mail=a&action=update&name=Anna%20M&street=S&zip=1&city=C&country=D&phone=1&mobile=2"
+         "&password=p&member=7&newsletter=1&system=x",
+         "http://host/user.php?mail=***&action=update&name=***&street=***&zip=***&city=***&country=D&phone=***"
+         "&mobile=***&password=***&member=***&newsletter=1&system=x"},
+        {"http://host/x?username=u&zipcode=1", "http://host/x?username=u&zipcode=1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TUrlMask::ForLog(QString::fromUtf8(c.url)).toStdString(), c.logged) << c.url;
