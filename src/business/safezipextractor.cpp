@@ -9,11 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <zip.h>
 
 #include "system/exception.h"
+#include "system/safepath.h"
 
 namespace kvr {
 
@@ -117,39 +119,24 @@ TSafeZipExtractor::TSafeZipExtractor(QString targetFolder) : m_target(std::move(
 
 QString TSafeZipExtractor::SafeRelativePath(const QString& entryName)
 {
-    QString name = entryName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const bool drive = name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter();
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || drive)
+    if (!TSafePath::IsRelativeInside(entryName))
         throw Exception(QStringLiteral("Unsafe path in archive entry %1").arg(entryName));
-    QStringList parts;
-    for (const QString& part : name.split(QLatin1Char('/'))) {
-        if (part == QLatin1String(".."))
-            throw Exception(QStringLiteral("Unsafe path in archive entry %1").arg(entryName));
-        if (!part.isEmpty() && part != QLatin1String("."))
-            parts << part;
-    }
-    if (parts.isEmpty())
-        throw Exception(QStringLiteral("Unsafe path in archive entry %1").arg(entryName));
-    return parts.join(QLatin1Char('/')) + (name.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString());
+    const QString name = TSafePath::Normalized(entryName);
+    return name.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')) +
+           (name.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString());
 }
 
 bool TSafeZipExtractor::IsInside(const QString& folder, const QString& path)
 {
-    std::error_code error;
-    const std::filesystem::path root = std::filesystem::canonical(FsPath(folder), error);
-    if (error)
-        return false;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(FsPath(path), error);
-    if (error)
-        return false;
-    auto r = root.begin();
-    auto p = resolved.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (p == resolved.end() || *p != *r)
+    // The deepest folder that exists decides: what is still to be created below it cannot be a link.
+    QString existing = path;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
             return false;
+        existing = parent;
     }
-    return true;
+    return TSafePath::LiesBelow(existing, folder);
 }
 
 TSafeZipExtractor::TResult TSafeZipExtractor::Extract(const QString& zipPath) const

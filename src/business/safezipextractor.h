@@ -55,13 +55,13 @@ public:
     /// opened: %s" when the file is no readable zip.
     TResult Extract(const QString& zipPath) const;
 
-    /// The entry name as a clean relative path with "/" separators ("\" counts as a separator; "."
-    /// components are dropped; a trailing "/" is kept for folders). Raises "Unsafe path in archive
-    /// entry %s" for an empty, absolute, drive or UNC name and for any ".." component.
+    /// The entry name as a clean relative path with "/" separators ("\" counts as a separator; a
+    /// trailing "/" is kept for folders). Raises "Unsafe path in archive entry %s" for an empty,
+    /// absolute, drive or UNC name and for any "." or ".." component.
     static QString SafeRelativePath(const QString& entryName);
 
-    /// Whether `path` lies inside `folder` once both are resolved (links followed); `path` need not exist
-    /// below its deepest existing folder.
+    /// Whether `path` lies in or below `folder` once both are resolved (links followed); of `path`
+    /// only the deepest part that exists is resolved.
     static bool IsInside(const QString& folder, const QString& path);
 
 private:

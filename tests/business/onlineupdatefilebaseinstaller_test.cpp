@@ -254,11 +254,11 @@ TEST(SafeZipExtractorTest, EntryNamesBecomeCleanRelativePaths)
         const char* path; // null: refused
     };
     const Case cases[] = {
-        {"skin/a.png", "skin/a.png"},     {"skin\\a.png", "skin/a.png"}, {"./skin//a.png", "skin/a.png"},
+        {"skin/a.png", "skin/a.png"},     {"skin\\a.png", "skin/a.png"}, {"skin//a.png", "skin/a.png"},
         {"skin/", "skin/"},               {"a..b/c", "a..b/c"},          {"..", nullptr},
         {"skin/../../a", nullptr},        {"skin\\..\\a", nullptr},      {"/etc/passwd", nullptr},
         {"\\\\server\\share\\a", nullptr}, {"c:a.txt", nullptr},         {"C:/a.txt", nullptr},
-        {"", nullptr},                    {"./", nullptr},
+        {"", nullptr},                    {"./skin/a.png", nullptr},     {"skin/./a.png", nullptr},
     };
     for (const Case& c : cases) {
         const QString message = test::ThrownMessage([&] {
