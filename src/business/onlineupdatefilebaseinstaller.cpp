@@ -100,7 +100,9 @@ void TOnlineUpdateFileBaseInstaller::Install(const QString& url)
     const QString zipPath = m_downloadDir + QStringLiteral("/filebase.zip");
     try {
         Log(QStringLiteral("Downloading filebase"));
-        m_client->GetToFile(url, zipPath);
+        const int status = m_client->GetToFile(url, zipPath);
+        if (status < 200 || status > 299)
+            throw Exception(QStringLiteral("Download of the filebase answered HTTP status %1").arg(status));
         Log(QStringLiteral("Installing filebase"));
         Unzip(zipPath);
         Log(QStringLiteral("Removing deprecated files"));

@@ -102,7 +102,11 @@ void TSettingFileOnlineUpdater::Execute(const QString& archiveName, const QStrin
 
         TFileTools::ForceDirectory(m_updateDir);
         TLogFile::Instance().Log(QStringLiteral("Aktualisieren von ") + archiveName, TLogLevel::Information);
-        m_client->GetToFile(url + QStringLiteral("&zip=1"), received);
+        const int status = m_client->GetToFile(url + QStringLiteral("&zip=1"), received);
+        // Redirects are not followed, so a moved archive is a failed download like any other answer
+        // that is not a success.
+        if (status < 200 || status > 299)
+            throw Exception(QStringLiteral("Download of %1 answered HTTP status %2").arg(archiveName).arg(status));
         std::error_code error;
         std::filesystem::rename(FsPath(received), FsPath(archive), error);
         if (error)

@@ -21,7 +21,7 @@ public:
     /// Uses a client prepared by the application settings (redirects are not followed), the
     /// application's update folder and the folder of the settings archives.
     TSettingFileOnlineUpdater();
-    /// Uses `client` as it is, with the same folders.
+    /// Uses `client` (its redirects switched off), with the same folders.
     explicit TSettingFileOnlineUpdater(std::unique_ptr<IHttpClient> client);
     ~TSettingFileOnlineUpdater();
     TSettingFileOnlineUpdater(const TSettingFileOnlineUpdater&) = delete;

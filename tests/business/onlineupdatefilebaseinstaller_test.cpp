@@ -238,7 +238,8 @@ TEST_F(FileBaseInstallerTest, ADownloadThatIsNoZipFailsAndIsDeleted)
     Put("skin.ver", "-skin/old.png\n");
     Put("skin/old.png", "old");
     for (const QJsonObject& faults : {QJsonObject{{"notxml", QJsonArray{"filebase"}}},
-                                      QJsonObject{{"httpcode", QJsonObject{{"filebase", 404}}}}}) {
+                                      QJsonObject{{"httpcode", QJsonObject{{"filebase", 404}}}},
+                                      QJsonObject{{"httpcode", QJsonObject{{"filebase", 302}}}}}) {
         m_lab.SetFaults(faults);
         EXPECT_FALSE(Install().isEmpty());
         EXPECT_EQ(Get("skin/old.png"), "old");

@@ -171,6 +171,7 @@ TEST_F(SettingFileOnlineUpdaterTest, ABadDownloadLeavesTheInstalledArchiveAlone)
     const Case cases[] = {
         {"an HTML page", QJsonObject{{"notxml", QJsonArray{"system"}}}, {}, "Downloaded zipfile "},
         {"an HTTP error", QJsonObject{{"httpcode", QJsonObject{{"system", 500}}}}, {}, "failed: HTTP/1.1 500"},
+        {"a redirect", QJsonObject{{"httpcode", QJsonObject{{"system", 302}}}}, {}, "Download of system.zip answered HTTP status 302"},
         {"malformed XML", {}, "<system version=\"1\"><files>", "TSettingFileOnlineUpdater.TestFile: Error loading xml File system.xml"},
         {"XML of another kind", {}, "<dealer version=\"1\"><dealers/></dealer>",
          "TSettingFileOnlineUpdater.TestFile: Error loading xml File system.xml"},
