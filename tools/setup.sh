@@ -34,4 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+if ! cmake --build "$build" --parallel "$(nproc)"; then
+    # Qt's generated meta-object code can go stale when new classes arrive in an existing build tree;
+    # regenerate it once before giving up.
+    echo "Build failed; regenerating Qt's generated code and building once more."
+    find "$build" -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
+    cmake --build "$build" --parallel "$(nproc)"
+fi
