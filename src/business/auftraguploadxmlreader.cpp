@@ -6,6 +6,7 @@
 
 #include "system/exception.h"
 #include "system/safepath.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -31,15 +32,7 @@ void TAuftragUploadXmlReader::LoadFromFile(const QString& path)
 void TAuftragUploadXmlReader::LoadFromBytes(const QByteArray& bytes, const QString& fileLabel)
 {
     m_items.clear();
-    QDomDocument doc;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(bytes, &error, &line, &column))
-        throw Exception(QStringLiteral("%1 is not a valid XML document: %2 (line %3, column %4)")
-                            .arg(fileLabel, error)
-                            .arg(line)
-                            .arg(column));
+    const QDomDocument doc = TXmlTools::ParseDocument(bytes, fileLabel);
     std::vector<TAuftragUploadFilename> items;
     for (QDomElement position = doc.documentElement().firstChildElement(); !position.isNull();
          position = position.nextSiblingElement()) {

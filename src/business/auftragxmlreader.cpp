@@ -12,6 +12,7 @@
 #include "system/exception.h"
 #include "system/fixedformat.h"
 #include "system/safepath.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -76,15 +77,7 @@ void TAuftragXmlReader::ReadFromFile(TAuftrag& auftrag, const QString& path)
 
 void TAuftragXmlReader::ReadFromBytes(TAuftrag& auftrag, const QByteArray& bytes, const QString& fileLabel)
 {
-    QDomDocument doc;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(bytes, &error, &line, &column))
-        throw Exception(QStringLiteral("%1 is not a valid XML document: %2 (line %3, column %4)")
-                            .arg(fileLabel, error)
-                            .arg(line)
-                            .arg(column));
+    const QDomDocument doc = TXmlTools::ParseDocument(bytes, fileLabel);
     const QDomElement root = doc.documentElement();
     if (root.isNull() || root.tagName().compare(QStringLiteral("auftrag"), Qt::CaseInsensitive) != 0)
         throw Exception(QStringLiteral("Unexpected file format"));

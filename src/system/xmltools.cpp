@@ -3,6 +3,8 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+#include "system/exception.h"
+
 namespace kvr {
 
 bool TXmlTools::IsStatusOk(const QString& text) noexcept
@@ -16,6 +18,20 @@ bool TXmlTools::IsStatusOk(const QString& text) noexcept
     } catch (...) {
         return false;
     }
+}
+
+QDomDocument TXmlTools::ParseDocument(const QByteArray& bytes, const QString& label)
+{
+    QDomDocument doc;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(bytes, &error, &line, &column))
+        throw Exception(QStringLiteral("%1 is not a valid XML document: %2 (line %3, column %4)")
+                            .arg(label, error)
+                            .arg(line)
+                            .arg(column));
+    return doc;
 }
 
 } // namespace kvr
