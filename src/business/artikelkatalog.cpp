@@ -93,7 +93,7 @@ const TArtikelBooklet* TArtikelKatalog::FindBooklet(const QString& sourceArticle
     return nullptr;
 }
 
-void TArtikelKatalog::ReadXml(const QDomDocument& doc)
+void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous, const THaendlerLookup& lookup)
 {
     m_artikel.Clear();
     m_produktLinien.clear();
@@ -101,7 +101,7 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc)
 
     const QDomElement root = doc.documentElement();
     m_version = Attr(root, "version");
-    ReadDealer(root);
+    ReadDealer(root, previous, lookup);
 
     const QDomElement system = TArtikelXml::RequiredChild(root, QStringLiteral("systemarticles"));
     m_cdArtikelNr = TSettings::ReadChildValue(system, QStringLiteral("cd"), QString(), true);
@@ -139,15 +139,19 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc)
                  [&](const QDomElement& e) { m_artikel.Add(ReadArtikel(e)); });
 }
 
-void TArtikelKatalog::ReadDealer(const QDomElement& root)
+void TArtikelKatalog::ReadDealer(const QDomElement& root, const THaendler& previous, const THaendlerLookup& lookup)
 {
     const QDomElement dealer = TArtikelXml::Child(root, QStringLiteral("dealer"));
     if (dealer.isNull()) {
         m_haendlerNr = 0;
+        m_haendler.Clear();
         m_postal = false;
         return;
     }
     m_haendlerNr = TArtikelXml::ParseInt(dealer.text());
+    m_haendler = previous;
+    if (lookup)
+        m_haendler.Assign(lookup(m_haendlerNr).get());
     m_postal = Attr(dealer, "delivery").compare(QLatin1String("postal"), Qt::CaseInsensitive) == 0;
 }
 

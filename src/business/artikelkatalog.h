@@ -2,6 +2,8 @@
 
 // One complete read of the catalogue file.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "business/artikel.h"
 #include "business/artikelbooklet.h"
+#include "business/haendler.h"
 #include "system/xmlobjectlist.h"
 
 namespace kvr {
@@ -20,9 +23,14 @@ namespace kvr {
 class TArtikelKatalog
 {
 public:
+    /// Finds a dealer of the dealer list by number; null when the list has none of that number.
+    using THaendlerLookup = std::function<std::shared_ptr<const THaendler>(std::int32_t)>;
+
     const QString& Version() const { return m_version; }
     /// Dealer number the catalogue was made for; 0 when the document names none.
     std::int32_t HaendlerNr() const { return m_haendlerNr; }
+    /// Copy of the dealer the catalogue was made for; empty when the document names none.
+    const THaendler& Haendler() const { return m_haendler; }
     /// The catalogue was made for postal delivery.
     bool Postal() const { return m_postal; }
     const QString& CdArtikelNr() const { return m_cdArtikelNr; }
@@ -46,7 +54,10 @@ public:
     const TArtikelBooklet* FindBooklet(const QString& sourceArticle) const;
 
     /// Reads the document in the file's order. On a failure the object holds what was read before it.
-    void ReadXml(const QDomDocument& doc);
+    /// The dealer the document names is copied from `lookup`; when the lookup has no such dealer (or
+    /// there is no lookup), the catalogue keeps `previous`, the dealer of the catalogue read before.
+    void ReadXml(const QDomDocument& doc, const THaendler& previous = THaendler(),
+                 const THaendlerLookup& lookup = {});
     /// Writes the editable part (default articles of product lines, groups, articles) into a stored
     /// document; booklets, dealer and system articles stay as they are there.
     void WriteXml(QDomDocument& doc) const;
@@ -55,11 +66,12 @@ public:
     std::unique_ptr<TArtikel> ReadArtikel(const QDomElement& element) const;
 
 private:
-    void ReadDealer(const QDomElement& root);
+    void ReadDealer(const QDomElement& root, const THaendler& previous, const THaendlerLookup& lookup);
     void WriteArtikel(QDomElement& parent, const TArtikel& artikel) const;
 
     QString m_version;
     std::int32_t m_haendlerNr = 0;
+    THaendler m_haendler;
     bool m_postal = false;
     QString m_cdArtikelNr;
     QString m_baseFeeArtikelNr;

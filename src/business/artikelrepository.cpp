@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "business/haendlerrepository.h"
 #include "system/exception.h"
 
 namespace kvr {
@@ -107,8 +108,9 @@ void TArtikelRepository::ReadXml(const QDomDocument& document)
     m_readComplete = false;
     auto katalog = std::make_shared<TArtikelKatalog>();
     m_fileDate = ArchiveTime();
+    const auto lookup = [](std::int32_t nr) { return THaendlerRepository::Instance().FindHaendler(nr); };
     try {
-        katalog->ReadXml(document);
+        katalog->ReadXml(document, m_katalog->Haendler(), lookup);
     } catch (...) {
         // What was read up to the failure is the catalogue now, as with any partial read.
         m_katalog = std::move(katalog);

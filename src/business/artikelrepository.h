@@ -82,6 +82,10 @@ public:
     bool Postal() const { return CurrentKatalog()->Postal(); }
     /// Number of the dealer the catalogue was made for; 0 when it names none.
     std::int32_t HaendlerNr() const { return CurrentKatalog()->HaendlerNr(); }
+    /// Copy of the dealer the catalogue was made for, taken from the dealer list when the catalogue was
+    /// read; a number the list does not hold keeps the dealer of the read before. Empty when the
+    /// catalogue names none.
+    THaendler Haendler() const { return CurrentKatalog()->Haendler(); }
 
     /// The change listeners, notified after every complete read. Attach and detach on the GUI thread.
     TNotifyEventList& Changed() { return m_changed; }

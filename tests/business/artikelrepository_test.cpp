@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "business/artikelrepository.h"
+#include "settings/settingsarchive.h"
 #include "support/settingsfixture.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -193,6 +194,29 @@ TEST_F(ArtikelRepositoryTest, NewerArchiveReplacesTheCatalogueWhileOldArticlesSt
 
     repo->GetArtikelList();
     EXPECT_EQ(listener.counter.count, 1);
+}
+
+TEST_F(ArtikelRepositoryTest, DealerIsCopiedFromTheDealerListAndAnUnknownNumberKeepsThePreviousOne)
+{
+    TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QStringLiteral("/dealer.zip"),
+                                 QStringLiteral("dealer.xml"), R"(<dealer version="1"><dealers>
+        <d id="4711"><name>Foto Schäfer</name><street>Zeil 57</street><zip>60313</zip><city>Frankfurt am Main</city><type>SP</type></d>
+        </dealers></dealer>)", TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+                                 TSettingsArchive::WriteMode::NewArchive);
+    Install(FixtureXml(), 120);
+    auto repo = TSettings::Create<TArtikelRepository>();
+    EXPECT_EQ(repo->Haendler().Id(), 4711);
+    EXPECT_EQ(repo->Haendler().Name(), "Foto Schäfer");
+    EXPECT_TRUE(repo->Haendler().DeliveryChoice());
+
+    Install(Renamed(FixtureXml(), ">4711</dealer>", ">815</dealer>"), 60);
+    EXPECT_EQ(repo->Katalog()->HaendlerNr(), 815);
+    EXPECT_EQ(repo->Haendler().Id(), 4711) << "a number the dealer list does not hold keeps the dealer";
+    EXPECT_EQ(repo->Haendler().City(), "Frankfurt am Main");
+
+    Install(Renamed(FixtureXml(), "<dealer delivery=\"POSTAL\">4711</dealer>", ""), 30);
+    EXPECT_TRUE(repo->Katalog()->Haendler().IsEmpty()) << "a catalogue naming no dealer has none";
+    EXPECT_FALSE(repo->Postal());
 }
 
 TEST_F(ArtikelRepositoryTest, DeletedArchiveKeepsTheCatalogueInMemory)

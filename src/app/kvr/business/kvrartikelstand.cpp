@@ -9,7 +9,7 @@ TKvrArtikelStand TKvrArtikelStandReader::Read(const TArtikelRepository& artikel,
                                               std::int32_t userHaendlerNr, bool userShopWithPostal)
 {
     TKvrArtikelStand stand;
-    stand.KatalogHaendlerNr = artikel.HaendlerNr();
+    stand.KatalogHaendlerNr = artikel.Haendler().Id();
     stand.KatalogPostal = artikel.Postal();
     stand.UserHaendlerNr = userHaendlerNr;
     const auto userHaendler = userHaendlerNr != 0 ? haendler.FindHaendler(userHaendlerNr) : nullptr;
