@@ -4,7 +4,7 @@ import os
 import threading
 
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 # Session folders take new files, listings and renames; nothing is deleted or appended to.
@@ -27,11 +27,25 @@ class SessionAuthorizer(DummyAuthorizer):
         self.add_user(username, password, os.path.abspath(home), perm=SESSION_PERMS)
 
 
+class LabDtpHandler(DTPHandler):
+    """Finishes a received file (its faults and its log entry) before the server confirms the transfer,
+    so that a client holding the "226" finds the file and the log as they stay."""
+
+    def close(self):
+        if not self._closed and self.receive and self.transfer_finished and self.file_obj is not None:
+            if not self.file_obj.closed:
+                self.file_obj.flush()  # the server closes it itself; its log lines still read it
+            self.cmd_channel.finish_received_file(self.file_obj.name)
+        super().close()
+
+
 class LabFtpHandler(FTPHandler):
     """Logs every command and applies the FTP fault switches."""
 
     lab = None
     banner = "Kalvaro lab FTP ready."
+    dtp_handler = LabDtpHandler
+    _finished_file = None
 
     def log_event(self, **fields):
         entry = {"proto": "ftp", "user": self.username or None}
@@ -52,10 +66,18 @@ class LabFtpHandler(FTPHandler):
     def on_login_failed(self, username, password):
         self.log_event(event="login", ok=False, user=username)
 
-    def on_file_received(self, file):
+    def finish_received_file(self, file):
+        self._finished_file = file
         size = os.path.getsize(file)
         fault = self.lab.after_ftp_receive(file)
         self.log_event(event="received", name=os.path.basename(file), size=size, fault=fault)
+
+    def on_file_received(self, file):
+        if self._finished_file == file:
+            self._finished_file = None
+            return
+        self.finish_received_file(file)
+        self._finished_file = None
 
     def on_incomplete_file_received(self, file):
         size = os.path.getsize(file) if os.path.exists(file) else None

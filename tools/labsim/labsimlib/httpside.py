@@ -159,8 +159,8 @@ class LabHttpHandler(BaseHTTPRequestHandler):
         key = lab.route(split.path)
         if key is None:
             entry.update(service=None, http=404, status="404", error="no lab service at this path")
-            self.send_answer(Answer("no lab service at " + split.path, code=404, ctype="text/plain"))
             lab.state.log(entry)
+            self.send_answer(Answer("no lab service at " + split.path, code=404, ctype="text/plain"))
             return
         req.service = classify(key, method, req.q)
         entry["service"] = req.service
@@ -170,8 +170,8 @@ class LabHttpHandler(BaseHTTPRequestHandler):
                 req.parts = parse_multipart(ctype, body)
             except ValueError as e:
                 entry.update(http=400, status="400", error=str(e))
-                self.send_answer(Answer(str(e), code=400, ctype="text/plain"))
                 lab.state.log(entry)
+                self.send_answer(Answer(str(e), code=400, ctype="text/plain"))
                 return
             entry["form"] = {p["name"]: _text(p["data"]) for p in req.parts if p["filename"] is None}
             entry["files"] = [{"field": p["name"], "filename": p["filename"], "size": len(p["data"]),
@@ -211,10 +211,10 @@ class LabHttpHandler(BaseHTTPRequestHandler):
             entry["error"] = answer.error
         if req.decoded:
             entry["decoded"] = req.decoded
-        try:
-            self.send_answer(answer, reason, head_only=(method == "HEAD"))
-        finally:
-            lab.state.log(entry)
+        # Logged before the answer leaves: a client that has its answer finds the request in the log, and
+        # the requests of one client are logged in the order it sent them.
+        lab.state.log(entry)
+        self.send_answer(answer, reason, head_only=(method == "HEAD"))
 
     def control(self, lab, path, method, body):
         """/_labsim/faults and /_labsim/lab: GET shows, POST merges a JSON change, DELETE clears."""

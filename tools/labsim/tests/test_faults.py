@@ -83,6 +83,22 @@ class FaultSwitchTest(SimulatorTestCase):
         self.assertEqual({"1-a.jpg": 500, "3-c.jpg": 1000}, listing)
         self.assertEqual({"ftpdropstor": 0, "truncate": 0, "lose": 0}, self.control("GET", "faults"))
 
+    def test_an_answered_request_is_already_in_the_log(self):
+        for i in range(20):
+            self.get("check", query(("n", str(i))))
+            last = self.log()[-1]
+            self.assertEqual(("check", {"n": str(i)}), (last["service"], last["query"]))
+        nr = self.prepare()
+        password = self.session(nr).field("data")
+        client = self.ftp(nr, password)
+        self.faults(truncate=1)
+        client.storbinary("STOR 1-a.jpg", io.BytesIO(b"a" * 1000))
+        # the "226" came back: the fault has been applied and logged, before any further command
+        self.assertEqual(500, os.path.getsize(os.path.join(self.order_dir(nr), "1-a.jpg")))
+        last = self.log()[-1]
+        self.assertEqual(("received", "truncated", 1000), (last.get("event"), last.get("fault"), last.get("size")))
+        client.quit()
+
     @staticmethod
     def lines(client):
         out = []
