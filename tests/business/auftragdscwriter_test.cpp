@@ -394,6 +394,11 @@ TEST_F(AuftragDscWriterTest, ZippedDescriptionIsEncryptedAndLeavesNoTextFile)
     EXPECT_EQ(unzip.out, TCp1252TextFile::Encode(lines, "auftrag.dsc"));
     EXPECT_TRUE(unzip.out.startsWith("999999  \"KVR3\" V1.0 O0\r\n"));
     EXPECT_TRUE(unzip.out.contains("Name: J\xF6rg\r\n"));
+
+    ASSERT_TRUE(test::WriteAll(Path("unzipped.dsc"), unzip.out));
+    const auto iconv = test::RunProgram("iconv", {"-f", "WINDOWS-1252", "-t", "UTF-8", Path("unzipped.dsc")});
+    EXPECT_EQ(iconv.exitCode, 0) << iconv.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(iconv.out).contains(QStringLiteral("Name: Jörg\r\n")));
 }
 
 TEST_F(AuftragDscWriterTest, ReaderRefusesLinesOfAnotherForm)
