@@ -107,8 +107,9 @@ protected:
         for (const QString& name : {QStringLiteral("system.zip"), QStringLiteral("user.zip"), QStringLiteral("version.zip"),
                                     QStringLiteral("dealer.zip"), QStringLiteral("artikelstamm.zip")}) {
             const QString staged = QStringLiteral(KVR_PROGRAM_DIR "/") + name;
-            if (QFileInfo::exists(staged))
+            if (QFileInfo::exists(staged)) {
                 ASSERT_TRUE(QFile::copy(staged, Program(name)));
+            }
         }
         // Until the program folder ships one, a version archive that any reader of it accepts.
         if (!QFileInfo::exists(Program(QStringLiteral("version.zip"))))

@@ -497,7 +497,7 @@ TEST(AuftragDscEditionWriterTest, TheEditionWriterTakesItsValuesFromTheApplicati
     const test::ScopedDataHome home;
     test::UseStagedInstallationConfig();
     ASSERT_TRUE(QDir().mkpath(TLogFile::GetHomeDir()));
-    for (const QString name : {QStringLiteral("system"), QStringLiteral("user"), QStringLiteral("version")})
+    for (const QString& name : {QStringLiteral("system"), QStringLiteral("user"), QStringLiteral("version")})
         TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
                                      name + QStringLiteral(".xml"),
                                      test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/") + name +

@@ -104,8 +104,9 @@ TEST_F(SettingFileOnlineUpdaterTest, InstallsEveryArchiveOfTheLabAndKeepsThePrev
         EXPECT_EQ(Unzipped(installed), first);
         // A first installation makes no backup; otherwise the backup is the archive installed before.
         EXPECT_EQ(QFileInfo::exists(installed + ".bak"), hadOne);
-        if (hadOne)
+        if (hadOne) {
             EXPECT_EQ(test::ReadAll(installed + ".bak"), before);
+        }
 
         // A second update replaces the old backup by the archive it replaces.
         const QByteArray firstArchive = test::ReadAll(installed);
