@@ -1,3 +1,7 @@
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -151,6 +155,62 @@ TEST_F(LogFileTest, ForeignLogFolderOutsideTheProgramFolderIsNeverDeleted)
     keep.close();
     log().Initialize();
     EXPECT_TRUE(QFile::exists(here.filePath("log/customer.txt")));
+}
+
+TEST_F(LogFileTest, OldLogFolderBesideTheProgramIsRemovedAtStart)
+{
+    QFile::remove(m_dir.filePath("nohomedir.txt"));
+    log().DetectNoHomeDir();
+    // The home folder, where the log goes from now on, lies in a temporary data folder.
+    QTemporaryDir data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    const QDir program(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(program.path());
+    ASSERT_TRUE(program.mkpath("log/old"));
+    QFile old(program.filePath("log/old/kvr20120101.log"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+
+    log().Initialize();
+    const bool oldFolderLeft = program.exists("log");
+    const QString logDir = log().GetLogDir();
+    if (oldFolderLeft)
+        QDir(program.filePath("log")).removeRecursively();
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+
+    EXPECT_FALSE(oldFolderLeft);
+    EXPECT_TRUE(logDir.startsWith(data.path())) << logDir.toStdString();
+    EXPECT_TRUE(QFileInfo(logDir).isDir());
+}
+
+TEST_F(LogFileTest, LinesFromSeveralThreadsArriveWholeAndOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLines = 50;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                TLogFile::Instance().Log(QStringLiteral("thread %1 line %2 end").arg(t).arg(i), TLogLevel::Information);
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+
+    const QStringList lines = readLog().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), kThreads * kLines);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kLines; ++i) {
+            const QString message = QStringLiteral("Information   thread %1 line %2 end").arg(t).arg(i);
+            EXPECT_EQ(lines.filter(message).size(), 1) << message.toStdString();
+        }
+    }
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.endsWith(" end")) << line.toStdString();
 }
 
 TEST(HomeDirTest, UsesTheProgramFolderNameWithTheBinRule)
