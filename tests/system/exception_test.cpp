@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -41,5 +42,16 @@ TEST(GuardEntryTest, SwallowsSilentAbortQuietlyAndReportsOthers)
     EXPECT_FALSE(GuardEntry([] { throw Exception("bad"); }));
     EXPECT_EQ(reported, 1);
     EXPECT_TRUE(GuardEntry([] {}));
+    SetExceptionHandler({});
+}
+
+TEST(GuardEntryTest, AReportThatFailsItselfNeverLeavesAWorkerThread)
+{
+    // The report of an error may fail too, as a log that cannot be written does.
+    SetExceptionHandler([](const std::exception&) { throw Exception("Logging failed (DebugStep 3): disk full"); });
+    bool result = true;
+    std::thread worker([&] { result = GuardEntry([] { throw Exception("bad"); }); });
+    worker.join();
+    EXPECT_FALSE(result);
     SetExceptionHandler({});
 }
