@@ -275,4 +275,34 @@ size_t TCurlTransfer::OnDiscard(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
+void TCurlTransfer::UseHttpProxy(const QString& host, int port, const QString& user, const QString& password,
+                                 bool tunnel)
+{
+    // libcurl keeps its own copies of string options.
+    const QByteArray url = QStringLiteral("http://%1:%2").arg(HostForUrl(host)).arg(port > 0 ? port : 80).toUtf8();
+    curl_easy_setopt(m_easy, CURLOPT_PROXY, url.constData());
+    curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "");
+    if (tunnel)
+        curl_easy_setopt(m_easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    if (!user.isEmpty() || !password.isEmpty()) {
+        curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, user.toUtf8().constData());
+        curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, password.toUtf8().constData());
+        curl_easy_setopt(m_easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    }
+}
+
+void TCurlTransfer::UseNoProxy()
+{
+    curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "*");
+}
+
+QString TCurlTransfer::HostForUrl(const QString& host)
+{
+    const QString trimmed = host.trimmed();
+    return trimmed.contains(QLatin1Char(':')) && !trimmed.startsWith(QLatin1Char('['))
+               ? QLatin1Char('[') + trimmed + QLatin1Char(']')
+               : trimmed;
+}
+
 } // namespace kvr

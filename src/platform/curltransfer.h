@@ -51,6 +51,14 @@ public:
     /// fit for the log), when the transfer fails or is cancelled.
     void Perform(const QString& request);
 
+    /// Sends the prepared request through an HTTP proxy (as a CONNECT tunnel when `tunnel`), with a Basic
+    /// login when a user or password is given. Port 0 means 80.
+    void UseHttpProxy(const QString& host, int port, const QString& user, const QString& password, bool tunnel);
+    /// Connects the prepared request directly, whatever proxy the environment names.
+    void UseNoProxy();
+    /// `host` as it stands in a URL: an IPv6 address in brackets.
+    static QString HostForUrl(const QString& host);
+
     long ResponseCode() const;
     /// Closes every connection the handle keeps; the next request connects anew.
     void CloseConnections();

@@ -16,11 +16,6 @@ namespace kvr {
 
 namespace {
 
-QString HostForUrl(const QString& host)
-{
-    return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
-}
-
 /// Splits "host", "host:port" or "[v6]:port"; the port stays as given when the text has none.
 void SplitHostPort(const QString& text, QString& host, int& port)
 {
@@ -132,30 +127,14 @@ private:
             user += QLatin1Char('@') + proxy.user + QLatin1Char('@') + site;
             password += QLatin1Char('@') + proxy.password;
             break;
-        case TFtpProxyKind::HttpProxyWithFtp: {
-            m_proxyUrl = QStringLiteral("http://%1:%2")
-                             .arg(HostForUrl(proxy.host.trimmed()))
-                             .arg(proxy.port > 0 ? proxy.port : 80)
-                             .toUtf8();
-            curl_easy_setopt(curl, CURLOPT_PROXY, m_proxyUrl.constData());
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
-            curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
-            if (!proxy.user.isEmpty() || !proxy.password.isEmpty()) {
-                m_proxyUser = proxy.user.toUtf8();
-                m_proxyPassword = proxy.password.toUtf8();
-                curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, m_proxyUser.constData());
-                curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, m_proxyPassword.constData());
-                curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            }
+        case TFtpProxyKind::HttpProxyWithFtp:
+            m_client.m_transfer->UseHttpProxy(proxy.host, proxy.port, proxy.user, proxy.password, true);
             break;
-        }
         default:
             break;
         }
-        if (proxy.kind != TFtpProxyKind::HttpProxyWithFtp || !proxy.IsSet()) {
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-        }
+        if (proxy.kind != TFtpProxyKind::HttpProxyWithFtp || !proxy.IsSet())
+            m_client.m_transfer->UseNoProxy();
         m_user = user.toUtf8();
         m_password = password.toUtf8();
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.constData());
@@ -167,9 +146,6 @@ private:
     QByteArray m_url;
     QByteArray m_user;
     QByteArray m_password;
-    QByteArray m_proxyUrl;
-    QByteArray m_proxyUser;
-    QByteArray m_proxyPassword;
 };
 
 TFtpClient::TFtpClient(std::shared_ptr<TTransferCancel> cancel)
@@ -212,7 +188,7 @@ QString TFtpClient::ServerText() const
         host = m_proxy.host.trimmed();
         port = m_proxy.port > 0 ? m_proxy.port : 21;
     }
-    return QStringLiteral("%1:%2").arg(HostForUrl(host)).arg(port);
+    return QStringLiteral("%1:%2").arg(TCurlTransfer::HostForUrl(host)).arg(port);
 }
 
 QString TFtpClient::UrlFor(const QString& path, bool folder) const

@@ -18,13 +18,6 @@ namespace kvr {
 
 namespace {
 
-QString HostForUrl(const QString& host)
-{
-    const QString trimmed = host.trimmed();
-    return trimmed.contains(QLatin1Char(':')) && !trimmed.startsWith(QLatin1Char('[')) ? QLatin1Char('[') + trimmed + QLatin1Char(']')
-                                                                                       : trimmed;
-}
-
 /// Keeps the status line of the final answer ("HTTP/1.1 404 Not Found") for error messages.
 size_t OnHeader(char* data, size_t size, size_t count, void* target)
 {
@@ -67,7 +60,7 @@ public:
         // Servers that do not know "100 continue" would otherwise delay every larger POST.
         m_headers.reset(curl_slist_append(nullptr, "Expect:"));
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers.get());
-        ApplyProxy(curl);
+        ApplyProxy(transfer);
         transfer.SetProgress(client.m_progress, upload);
     }
 
@@ -87,33 +80,19 @@ public:
     }
 
 private:
-    void ApplyProxy(CURL* curl)
+    void ApplyProxy(TCurlTransfer& transfer)
     {
         const TProxySettings& proxy = m_client.m_proxy;
-        if (!proxy.IsSet()) {
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-            return;
-        }
-        m_proxyUrl = QStringLiteral("http://%1:%2").arg(HostForUrl(proxy.host)).arg(proxy.port > 0 ? proxy.port : 80).toUtf8();
-        curl_easy_setopt(curl, CURLOPT_PROXY, m_proxyUrl.constData());
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
-        if (!proxy.user.isEmpty() || !proxy.password.isEmpty()) {
-            m_proxyUser = proxy.user.toUtf8();
-            m_proxyPassword = proxy.password.toUtf8();
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, m_proxyUser.constData());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, m_proxyPassword.constData());
-            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-        }
+        if (proxy.IsSet())
+            transfer.UseHttpProxy(proxy.host, proxy.port, proxy.user, proxy.password, false);
+        else
+            transfer.UseNoProxy();
     }
 
     THttpClient& m_client;
     QString m_line;
     QByteArray m_url;
     QByteArray m_agent;
-    QByteArray m_proxyUrl;
-    QByteArray m_proxyUser;
-    QByteArray m_proxyPassword;
     QByteArray m_statusLine;
     std::unique_ptr<curl_slist, SlistDeleter> m_headers;
 };
