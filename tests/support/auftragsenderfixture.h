@@ -179,8 +179,8 @@ protected:
         return false;
     }
 
-    /// Every request the simulator answered so far, oldest first, without the markers. The log is
-    /// written just after each answer, so a marker request goes last and is waited for.
+    /// Every request the simulator answered so far, oldest first, without the markers. The simulator
+    /// logs each request before it answers it; a marker request goes last and is waited for all the same.
     QList<QJsonObject> LabRequests()
     {
         const QString marker = QStringLiteral("marker=%1").arg(++m_markers);
