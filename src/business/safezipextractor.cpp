@@ -1,19 +1,16 @@
 #include "business/safezipextractor.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
+#include "business/zipentrywriter.h"
 #include "system/exception.h"
 #include "system/safepath.h"
 
@@ -40,11 +37,6 @@ struct ZipFileClose
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-std::filesystem::path FsPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 bool IsLinkEntry(zip_t* archive, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
@@ -54,18 +46,28 @@ bool IsLinkEntry(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
+/// The error of a failed read or write of `entry`.
+EntryError FromFailure(const TZipEntryWriter::TFailure& failure, const QString& entry)
+{
+    switch (failure.fault) {
+    case TZipEntryWriter::TFault::Read:
+        return {failure.zipCode, QStringLiteral("Error unzipping entry %1: %2").arg(entry, failure.detail)};
+    case TZipEntryWriter::TFault::Folder:
+        return {kLocalFileCode, QStringLiteral("Archive entry %1 would replace a folder").arg(entry)};
+    case TZipEntryWriter::TFault::Write:
+        break;
+    }
+    return {kLocalFileCode, QStringLiteral("Archive entry %1 could not be written: %2").arg(entry, failure.detail)};
+}
+
 /// Reads up to `max` bytes of the entry.
 QByteArray ReadSome(zip_file_t* file, qint64 max, const QString& entry)
 {
-    QByteArray bytes(max, Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(file, bytes.data(), static_cast<zip_uint64_t>(max));
-    if (n < 0) {
-        zip_error_t* error = zip_file_get_error(file);
-        throw EntryError{zip_error_code_zip(error), QStringLiteral("Error unzipping entry %1: %2")
-                                                        .arg(entry, QString::fromUtf8(zip_error_strerror(error)))};
+    try {
+        return TZipEntryWriter::Read(file, max);
+    } catch (const TZipEntryWriter::TFailure& failure) {
+        throw FromFailure(failure, entry);
     }
-    bytes.truncate(static_cast<qsizetype>(n));
-    return bytes;
 }
 
 void CreateFolderInside(const QString& root, const QString& folder, const QString& entry)
@@ -82,35 +84,13 @@ void CreateFolderInside(const QString& root, const QString& folder, const QStrin
 }
 
 /// Writes the entry beside its place and renames it over that place.
-void WriteEntry(zip_file_t* file, const QByteArray& head, const QString& folder, const QString& target,
-                const QString& entry)
+void WriteEntry(zip_file_t* file, const QByteArray& head, const QString& target, const QString& entry)
 {
-    struct stat existing{};
-    if (::lstat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISDIR(existing.st_mode))
-        throw EntryError{kLocalFileCode, QStringLiteral("Archive entry %1 would replace a folder").arg(entry)};
-
-    QTemporaryFile temp(folder + QStringLiteral("/.kvrunzip-XXXXXX"));
-    if (!temp.open())
-        throw EntryError{kLocalFileCode,
-                         QStringLiteral("Archive entry %1 could not be written: %2").arg(entry, temp.errorString())};
-    QByteArray chunk = head;
-    while (!chunk.isEmpty()) {
-        if (temp.write(chunk) != chunk.size())
-            throw EntryError{kLocalFileCode,
-                             QStringLiteral("Archive entry %1 could not be written: %2").arg(entry, temp.errorString())};
-        chunk = ReadSome(file, kChunk, entry);
+    try {
+        TZipEntryWriter::Write(file, head, target);
+    } catch (const TZipEntryWriter::TFailure& failure) {
+        throw FromFailure(failure, entry);
     }
-    if (!temp.flush() || ::fsync(temp.handle()) != 0)
-        throw EntryError{kLocalFileCode,
-                         QStringLiteral("Archive entry %1 could not be written: %2").arg(entry, temp.errorString())};
-    // Plain data: never executable, whatever the archive says.
-    temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    std::error_code error;
-    std::filesystem::rename(FsPath(temp.fileName()), FsPath(target), error);
-    if (error)
-        throw EntryError{kLocalFileCode, QStringLiteral("Archive entry %1 could not be written: %2")
-                                             .arg(entry, QString::fromLocal8Bit(error.message().c_str()))};
-    temp.setAutoRemove(false);
 }
 
 } // namespace
@@ -191,7 +171,7 @@ TSafeZipExtractor::TResult TSafeZipExtractor::Extract(const QString& zipPath) co
             const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
             const QString folder = slash < 0 ? m_target : m_target + QLatin1Char('/') + relative.left(slash);
             CreateFolderInside(m_target, folder, entry);
-            WriteEntry(file.get(), head, folder, m_target + QLatin1Char('/') + relative, entry);
+            WriteEntry(file.get(), head, m_target + QLatin1Char('/') + relative, entry);
             ++result.written;
         } catch (const EntryError& e) {
             if (result.errorCode == 0) {

@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
+#include "business/zipentrywriter.h"
 #include "system/exception.h"
 #include "system/safepath.h"
 
@@ -137,26 +137,11 @@ std::vector<QString> TZipUnpacker::Extract(const QString& targetFolder, const Fi
             archive.get(), static_cast<zip_uint64_t>(i), 0, m_password.isEmpty() ? nullptr : m_password.constData()));
         if (!file)
             fail(entry.name, QString::fromUtf8(zip_strerror(archive.get())));
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            fail(entry.name, out.errorString());
-        char buffer[64 * 1024];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-            if (n < 0) {
-                out.cancelWriting();
-                fail(entry.name, QString::fromUtf8(zip_file_strerror(file.get())));
-            }
-            if (n == 0)
-                break;
-            if (out.write(buffer, n) != n) {
-                const QString message = out.errorString();
-                out.cancelWriting();
-                fail(entry.name, message);
-            }
+        try {
+            TZipEntryWriter::Write(file.get(), {}, target);
+        } catch (const TZipEntryWriter::TFailure& failure) {
+            fail(entry.name, failure.detail);
         }
-        if (!out.commit())
-            fail(entry.name, out.errorString());
         written.push_back(target);
     }
     return written;

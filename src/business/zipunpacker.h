@@ -13,7 +13,8 @@ namespace kvr {
 /// Unpacks a ZIP, encrypted with a password or not, into a target folder. Archives may come from a
 /// foreign disc, so every entry is checked before anything is written: an absolute name, a "." or
 /// ".." component or a symbolic link refuses the whole archive with an error naming the entry.
-/// Each file is written to a temporary file beside its target and renamed over it.
+/// Each file is written to a temporary file beside its target and renamed over it, so that a link
+/// standing at the target is replaced, never written through; unpacked files are never executable.
 class TZipUnpacker
 {
 public:

@@ -352,6 +352,28 @@ TEST_F(AuftragArchivTest, ATempSubfolderLinkedOutsideDoesNotCarryEntriesThere)
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
 
+TEST_F(AuftragArchivTest, ALinkPlantedAtAnEntrysPlaceIsReplacedNotWrittenThrough)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+    ASSERT_TRUE(test::WriteAll(victim, "keep me"));
+    ASSERT_TRUE(QFile::link(victim, TempDir() + QStringLiteral("auftrag.xml")));
+    ASSERT_TRUE(QDir().mkpath(HomePath() + QStringLiteral("/pack")));
+    const QString packed = HomePath() + QStringLiteral("/pack/auftrag.xml");
+    ASSERT_TRUE(test::WriteAll(packed, "<auftrag/>"));
+    // The archive asks for an executable file; unpacked order files are data all the same.
+    ASSERT_TRUE(QFile::setPermissions(packed, QFile::permissions(packed) | QFile::ExeOwner | QFile::ExeGroup));
+    ASSERT_EQ(test::RunProgram(QStringLiteral("zip"), {"-q", "-P", OrderPasswordText(), "../p.zip", "auftrag.xml"},
+                               HomePath() + QStringLiteral("/pack")).exitCode, 0);
+
+    TZipUnpacker(HomePath() + QStringLiteral("/p.zip"), OrderPasswordText().toUtf8()).Extract(TempDir());
+    const QFileInfo placed(TempDir() + QStringLiteral("auftrag.xml"));
+    EXPECT_FALSE(placed.isSymLink());
+    EXPECT_EQ(test::ReadAll(placed.filePath()), "<auftrag/>");
+    EXPECT_EQ(test::ReadAll(victim), "keep me");
+    EXPECT_FALSE(placed.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+}
+
 TEST_F(AuftragArchivTest, ContainerHoldsOrderFileListAndThumbnails)
 {
     TAuftrag auftrag;
