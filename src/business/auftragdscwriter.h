@@ -66,6 +66,14 @@ public:
                            const PositionList& bilder, const QString& auftragNr);
 
     const TAuftragDscKontext& Kontext() const { return m_kontext; }
+    /// Writes as for a chosen dealer that has only the number `haendlerNr` and no other data: a shop
+    /// without postal delivery. The user's chosen dealer stays as it is.
+    void UseBareShop(std::int32_t haendlerNr)
+    {
+        m_kontext.haendlerNr = haendlerNr;
+        m_kontext.haendlerIstShop = true;
+        m_kontext.haendlerMitPostversand = false;
+    }
     virtual QString ClassName() const { return QStringLiteral("TAuftragDscWriter"); }
 
 protected:
