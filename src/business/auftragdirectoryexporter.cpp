@@ -67,11 +67,7 @@ TAuftragDirectoryExporter::TAuftragDirectoryExporter(TAuftrag& auftrag, const QS
 
 TAuftragDirectoryExporter::~TAuftragDirectoryExporter()
 {
-    {
-        const std::lock_guard lock(m_syncMutex);
-        m_abandoned = true;
-    }
-    m_syncDone.notify_all();
+    m_ownerCall.Abandon();
     if (isRunning()) {
         m_terminated.store(true);
         wait();
@@ -146,7 +142,7 @@ void TAuftragDirectoryExporter::Execute()
         if (changed) {
             // The settings belong to the owner's thread; it stores and saves them.
             const QString directory = m_settings.Directory;
-            Synchronize([directory] {
+            m_ownerCall.Call([directory] {
                 TUserSettings& user = TApplicationSettings::Instance().UserSettings();
                 user.DirectoryExport().Directory = directory;
                 user.Save();
@@ -344,33 +340,6 @@ void TAuftragDirectoryExporter::CheckTerminated() const
         throw SilentAbort(AbortText);
 }
 
-void TAuftragDirectoryExporter::Synchronize(const std::function<void()>& call)
-{
-    if (QThread::currentThread() == thread()) {
-        call();
-        return;
-    }
-    auto handled = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(
-        this,
-        [this, call, handled] {
-            {
-                const std::lock_guard lock(m_syncMutex);
-                if (m_abandoned)
-                    return;
-            }
-            GuardEntry(call);
-            {
-                const std::lock_guard lock(m_syncMutex);
-                *handled = true;
-            }
-            m_syncDone.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(m_syncMutex);
-    m_syncDone.wait(lock, [&] { return *handled || m_abandoned; });
-}
-
 void TAuftragDirectoryExporter::SetStatus(TAuftragDirectoryExporterStatus status, const QString& text)
 {
     {
@@ -379,7 +348,7 @@ void TAuftragDirectoryExporter::SetStatus(TAuftragDirectoryExporterStatus status
         m_statusText = text;
     }
     if (m_onStatus)
-        Synchronize([this] { m_onStatus(*this); });
+        m_ownerCall.Call([this] { m_onStatus(*this); });
 }
 
 } // namespace kvr

@@ -3,7 +3,6 @@
 // The worker that writes a finished order into a folder below the user's export directory.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@
 
 #include "business/auftragsenderimageoptimizerthread.h"
 #include "business/auftraguploadpositionlist.h"
+#include "business/ownerthreadcall.h"
 #include "settings/directoryexportusersettings.h"
 
 namespace kvr {
@@ -121,8 +121,6 @@ private:
     /// Removes what this run wrote, and the folder when this run made it and it is empty then.
     void RemoveWrittenFiles();
     std::unique_ptr<TAuftragSenderImageOptimizerThread> StartImageOptimizer(TAuftragUploadPosition& position);
-    /// Runs `call` on the owner's thread and waits until it ran or the owner abandoned the exporter.
-    void Synchronize(const std::function<void()>& call);
 
     Event m_onStatus;
     mutable std::mutex m_statusMutex;
@@ -149,9 +147,7 @@ private:
     QStringList m_writtenFiles;
 
     std::atomic<bool> m_terminated{false};
-    std::mutex m_syncMutex;
-    std::condition_variable m_syncDone;
-    bool m_abandoned = false;
+    TOwnerThreadCall m_ownerCall{*this};
 };
 
 } // namespace kvr

@@ -120,11 +120,7 @@ TAuftragSender::~TAuftragSender()
 
 void TAuftragSender::Shutdown()
 {
-    {
-        const std::lock_guard lock(m_syncMutex);
-        m_abandoned = true;
-    }
-    m_syncDone.notify_all();
+    m_ownerCall.Abandon();
     if (isRunning()) {
         m_terminated.store(true);
         m_cancel->Cancel();
@@ -517,29 +513,7 @@ void TAuftragSender::RemoveOrderFromServer()
 
 void TAuftragSender::Synchronize(const std::function<void()>& call)
 {
-    if (QThread::currentThread() == thread()) {
-        call();
-        return;
-    }
-    auto handled = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(
-        this,
-        [this, call, handled] {
-            {
-                const std::lock_guard lock(m_syncMutex);
-                if (m_abandoned)
-                    return;
-            }
-            GuardEntry(call);
-            {
-                const std::lock_guard lock(m_syncMutex);
-                *handled = true;
-            }
-            m_syncDone.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(m_syncMutex);
-    m_syncDone.wait(lock, [&] { return *handled || m_abandoned; });
+    m_ownerCall.Call(call);
 }
 
 void TAuftragSender::SetStatus(TAuftragSenderStatus status, const QString& text)

@@ -16,6 +16,7 @@
 
 #include "business/auftragsenderimageoptimizerthread.h"
 #include "business/auftragsenderstatus.h"
+#include "business/ownerthreadcall.h"
 #include "business/auftraguploadpositionlist.h"
 #include "platform/netoptions.h"
 
@@ -202,9 +203,7 @@ private:
 
     std::atomic<bool> m_terminated{false};
     std::shared_ptr<TTransferCancel> m_cancel;
-    std::mutex m_syncMutex;
-    std::condition_variable m_syncDone;
-    bool m_abandoned = false;
+    TOwnerThreadCall m_ownerCall{*this};
 };
 
 } // namespace kvr
