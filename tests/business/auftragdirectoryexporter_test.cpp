@@ -160,6 +160,29 @@ TEST_F(DirectoryExportTest, OrderWithoutNumbersUsesTheTimeStampAndEncryptsTheDes
     EXPECT_EQ(auftrag.ExportMediumDir(), QStringLiteral("20260304050607"));
 }
 
+TEST_F(DirectoryExportTest, VoucherIsSpentOnceAndAFailedSpendRemovesTheExport)
+{
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auftrag.Gutschein().SetNr(QStringLiteral("KVR10P"));
+    TAuftragDirectoryExporter& exporter = NewExporter(auftrag, 345, 12);
+    RunExporter(exporter);
+    ASSERT_TRUE(exporter.Done()) << exporter.StatusText().toStdString();
+    EXPECT_TRUE(auftrag.Gutschein().Used());
+    EXPECT_EQ(LabRequestsFor(QStringLiteral("bon.use")).size(), 1);
+
+    // Spent already: no second request; a refused spend ends the export with nothing left behind.
+    TAuftragDirectoryExporter& again = NewExporter(auftrag, 346, 12);
+    RunExporter(again);
+    EXPECT_TRUE(again.Done());
+    EXPECT_EQ(LabRequestsFor(QStringLiteral("bon.use")).size(), 1);
+    auftrag.Gutschein().SetUsed(false);
+    TAuftragDirectoryExporter& refused = NewExporter(auftrag, 347, 12);
+    RunExporter(refused);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_EQ(refused.Status(), S::Fehler);
+    EXPECT_FALSE(QDir(ExportDir()).exists(QStringLiteral("12.347")));
+}
+
 TEST_F(DirectoryExportTest, DescriptionNameOnlyNeedsOneNumber)
 {
     EXPECT_EQ(TAuftragDirectoryExporter::DescriptionBaseName(0, 345), QStringLiteral("0.345"));
