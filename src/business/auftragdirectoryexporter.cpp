@@ -243,11 +243,7 @@ void TAuftragDirectoryExporter::RemoveWrittenFiles()
 std::unique_ptr<TAuftragSenderImageOptimizerThread>
 TAuftragDirectoryExporter::StartImageOptimizer(TAuftragUploadPosition& position)
 {
-    if (position.Breite() == 0 || position.Hoehe() == 0)
-        return nullptr;
-    auto optimizer = std::make_unique<TAuftragSenderImageOptimizerThread>(position, m_optimizerSettings);
-    optimizer->start();
-    return optimizer;
+    return TAuftragSenderImageOptimizerThread::StartFor(position, m_optimizerSettings);
 }
 
 void TAuftragDirectoryExporter::ExportFiles()

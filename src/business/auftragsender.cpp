@@ -587,11 +587,7 @@ TAuftragUploadPositionList TAuftragSender::BuildUploadPositions(const TAuftrag& 
 
 std::unique_ptr<TAuftragSenderImageOptimizerThread> TAuftragSender::StartImageOptimizer(TAuftragUploadPosition& position)
 {
-    if (position.Breite() == 0 || position.Hoehe() == 0)
-        return nullptr;
-    auto optimizer = std::make_unique<TAuftragSenderImageOptimizerThread>(position, m_optimizerSettings);
-    optimizer->start();
-    return optimizer;
+    return TAuftragSenderImageOptimizerThread::StartFor(position, m_optimizerSettings);
 }
 
 QString TAuftragSender::WriteOrderDescription()

@@ -89,6 +89,16 @@ TAuftragSenderImageOptimizerThread::TAuftragSenderImageOptimizerThread(TAuftragU
 {
 }
 
+std::unique_ptr<TAuftragSenderImageOptimizerThread>
+TAuftragSenderImageOptimizerThread::StartFor(TAuftragUploadPosition& position, const TImageOptimizerSettings& settings)
+{
+    if (position.Breite() == 0 || position.Hoehe() == 0)
+        return nullptr;
+    auto optimizer = std::make_unique<TAuftragSenderImageOptimizerThread>(position, settings);
+    optimizer->start();
+    return optimizer;
+}
+
 TAuftragSenderImageOptimizerThread::~TAuftragSenderImageOptimizerThread()
 {
     Cancel();

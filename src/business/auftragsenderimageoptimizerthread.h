@@ -65,6 +65,10 @@ public:
                                        QObject* parent = nullptr);
     ~TAuftragSenderImageOptimizerThread() override;
 
+    /// A started optimiser of `position`; null when the position has no target size.
+    static std::unique_ptr<TAuftragSenderImageOptimizerThread> StartFor(TAuftragUploadPosition& position,
+                                                                        const TImageOptimizerSettings& settings);
+
     /// Execute ended with an error (a cancel included); the text says which.
     bool Error() const { return m_error; }
     const QString& ErrorText() const { return m_errorText; }
