@@ -10,6 +10,7 @@
 #include "business/auftragdscwriter.h"
 #include "business/auftragkvrwriter.h"
 #include "business/auftragsender.h"
+#include "business/imageoptimizerahead.h"
 #include "platform/drive.h"
 #include "settings/applicationsettings.h"
 #include "settings/usersettings.h"
@@ -240,42 +241,28 @@ void TAuftragDirectoryExporter::RemoveWrittenFiles()
         QDir().rmdir(m_exportFolder);
 }
 
-std::unique_ptr<TAuftragSenderImageOptimizerThread>
-TAuftragDirectoryExporter::StartImageOptimizer(TAuftragUploadPosition& position)
-{
-    return TAuftragSenderImageOptimizerThread::StartFor(position, m_optimizerSettings);
-}
-
 void TAuftragDirectoryExporter::ExportFiles()
 {
     const std::size_t count = m_uploadPositions.size();
-    const bool optimize = m_optimizerSettings.optimize;
-    std::unique_ptr<TAuftragSenderImageOptimizerThread> optimizer;
+    TImageOptimizerAhead optimizer(m_optimizerSettings);
     try {
         if (count > 0)
-            optimizer = StartImageOptimizer(*m_uploadPositions.front());
+            optimizer.Start(*m_uploadPositions.front());
         for (std::size_t i = 0; i < count; ++i) {
             TAuftragUploadPosition& position = *m_uploadPositions[i];
-            if (optimizer) {
-                if (optimize)
+            if (optimizer.Running()) {
+                if (optimizer.Optimizes())
                     SetStatus(TAuftragDirectoryExporterStatus::Optimieren, position.Filename());
-                optimizer->wait();
-                if (optimizer->Error())
-                    throw Exception(QStringLiteral("Error in ImageOptimizerThread: ") + optimizer->ErrorText());
-                optimizer.reset();
+                optimizer.Wait();
             }
             CheckTerminated();
             SetStatus(TAuftragDirectoryExporterStatus::Kopieren, position.GetFullFileName());
             if (i + 1 < count)
-                optimizer = StartImageOptimizer(*m_uploadPositions[i + 1]);
+                optimizer.Start(*m_uploadPositions[i + 1]);
             CopyIntoExportFolder(position.GetFullFileName(), position.UploadName());
         }
     } catch (...) {
-        if (optimizer) {
-            if (IsTerminated())
-                optimizer->Cancel();
-            optimizer->wait();
-        }
+        optimizer.Abandon(IsTerminated());
         throw;
     }
 }

@@ -120,7 +120,6 @@ private:
     void CopyIntoExportFolder(const QString& source, const QString& name);
     /// Removes what this run wrote, and the folder when this run made it and it is empty then.
     void RemoveWrittenFiles();
-    std::unique_ptr<TAuftragSenderImageOptimizerThread> StartImageOptimizer(TAuftragUploadPosition& position);
 
     Event m_onStatus;
     mutable std::mutex m_statusMutex;

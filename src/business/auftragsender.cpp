@@ -14,6 +14,7 @@
 #include "business/auftragdscwriter.h"
 #include "business/auftraguploadvorhersage.h"
 #include "business/auftraguploadxmlwriter.h"
+#include "business/imageoptimizerahead.h"
 #include "business/kreditkartenvalidator.h"
 #include "platform/httpclient.h"
 #include "platform/netexception.h"
@@ -585,11 +586,6 @@ TAuftragUploadPositionList TAuftragSender::BuildUploadPositions(const TAuftrag& 
     return list;
 }
 
-std::unique_ptr<TAuftragSenderImageOptimizerThread> TAuftragSender::StartImageOptimizer(TAuftragUploadPosition& position)
-{
-    return TAuftragSenderImageOptimizerThread::StartFor(position, m_optimizerSettings);
-}
-
 QString TAuftragSender::WriteOrderDescription()
 {
     const QString folder = TApplicationSettings::Instance().GetTempDir();
@@ -625,34 +621,26 @@ void TAuftragSender::UploadPosition(TAuftragUploadPosition&)
 void TAuftragSender::UploadPositionList(const PositionView& positions, int& index, const QString& abortText)
 {
     const int count = int(positions.size());
-    const bool optimize = m_optimizerSettings.optimize;
-    std::unique_ptr<TAuftragSenderImageOptimizerThread> optimizer;
+    TImageOptimizerAhead optimizer(m_optimizerSettings);
     try {
         if (index + 1 < count)
-            optimizer = StartImageOptimizer(*positions[std::size_t(index + 1)]);
+            optimizer.Start(*positions[std::size_t(index + 1)]);
         for (int i = index + 1; i < count; ++i) {
             TAuftragUploadPosition& position = *positions[std::size_t(i)];
-            if (optimizer) {
-                if (optimize)
+            if (optimizer.Running()) {
+                if (optimizer.Optimizes())
                     SetStatus(TAuftragSenderStatus::Optimieren, position.Filename());
-                optimizer->wait();
-                if (optimizer->Error())
-                    throw Exception(QStringLiteral("Error in ImageOptimizerThread: ") + optimizer->ErrorText());
-                optimizer.reset();
+                optimizer.Wait();
             }
             CheckTerminated(abortText);
             SetStatus(TAuftragSenderStatus::Uebertragen, position.GetFullFileName());
             if (i + 1 < count)
-                optimizer = StartImageOptimizer(*positions[std::size_t(i + 1)]);
+                optimizer.Start(*positions[std::size_t(i + 1)]);
             UploadPosition(position);
             ++index;
         }
     } catch (...) {
-        if (optimizer) {
-            if (IsTerminated())
-                optimizer->Cancel();
-            optimizer->wait();
-        }
+        optimizer.Abandon(IsTerminated());
         throw;
     }
 }

@@ -124,7 +124,6 @@ protected:
     void SetProgressMax(qint64 bytes) { m_progressMax = bytes; }
     void SetProgress(qint64 done);
     /// The optimiser of `position`, started; null when the position has no target size.
-    std::unique_ptr<TAuftragSenderImageOptimizerThread> StartImageOptimizer(TAuftragUploadPosition& position);
     /// Writes "<temp folder>/auftrag.dsc" and returns its path.
     QString WriteOrderDescription();
     /// Writes "<temp folder>/filedata.xml", the list of the uploaded files, and returns its path.
