@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QDir>
 
-#include "app/kvr/gui/programmain.h"
-#include "app/kvr/gui/programmainparts.h"
-#include "gui/messageboxprompter.h"
-#include "platform/processkiller.h"
-#include "settings/applicationsettings.h"
+#include "app/kvr/gui/startup/programmain.h"
+#include "app/kvr/gui/startup/programmainparts.h"
+#include "gui/dialogs/messageboxprompter.h"
+#include "platform/desktop/processkiller.h"
+#include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 #include "system/prompter.h"
 

@@ -12,11 +12,11 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include "business/artikelkatalog.h"
-#include "business/auftrag.h"
-#include "business/auftragpreispruefer.h"
-#include "business/auftragstatistik.h"
-#include "business/preiskatalog.h"
+#include "business/catalogue/artikelkatalog.h"
+#include "business/order/auftrag.h"
+#include "business/pricing/auftragpreispruefer.h"
+#include "business/pricing/auftragstatistik.h"
+#include "business/pricing/preiskatalog.h"
 
 using namespace kvr;
 

@@ -18,7 +18,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
-#include "business/imagethumbnailer.h"
+#include "business/image/imagethumbnailer.h"
 #include "support/exifjpeg.h"
 
 namespace {

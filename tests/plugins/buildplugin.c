@@ -1,5 +1,5 @@
 /* A plugin that carries its build text. */
-#include "platform/pluginabi.h"
+#include "platform/plugins/pluginabi.h"
 
 KVR_PLUGIN_BUILD("2.0.0.10");
 

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QString>
 
-#include "business/auftrag.h"
+#include "business/order/auftrag.h"
 #include "support/settingsfixture.h"
 
 namespace kvr::test {

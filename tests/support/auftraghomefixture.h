@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kvr/settings/kvrapplicationsettings.h"
-#include "settings/installationconfig.h"
-#include "settings/settings.h"
-#include "settings/settingsarchive.h"
+#include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "settings/core/installationconfig.h"
+#include "settings/core/settings.h"
+#include "settings/core/settingsarchive.h"
 #include "support/settingsfixture.h"
 #include "system/logfile.h"
 

@@ -22,13 +22,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kvr/business/auftragdscwriterkvr.h"
-#include "app/kvr/settings/kvrapplicationsettings.h"
-#include "app/kvr/settings/kvrusersettings.h"
-#include "business/auftrag.h"
-#include "business/auftragsender.h"
-#include "business/iauftragstatistikrechner.h"
-#include "platform/httpclient.h"
+#include "app/kvr/business/orderfiles/auftragdscwriterkvr.h"
+#include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "app/kvr/settings/user/kvrusersettings.h"
+#include "business/order/auftrag.h"
+#include "business/transfer/auftragsender.h"
+#include "business/order/iauftragstatistikrechner.h"
+#include "platform/net/httpclient.h"
 #include "support/labapplicationfixture.h"
 #include "support/labsimfixture.h"
 #include "support/settingsfixture.h"

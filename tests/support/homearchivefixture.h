@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/settings.h"
-#include "settings/settingsarchive.h"
+#include "settings/core/settings.h"
+#include "settings/core/settingsarchive.h"
 #include "support/settingsfixture.h"
 #include "system/logfile.h"
 

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kvr/settings/kvrapplicationsettings.h"
-#include "settings/settings.h"
-#include "settings/settingsarchive.h"
+#include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "settings/core/settings.h"
+#include "settings/core/settingsarchive.h"
 #include "support/labsimfixture.h"
 #include "support/settingsfixture.h"
 #include "system/logfile.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/netexception.h"
+#include "platform/net/netexception.h"
 
 namespace kvr::test {
 

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "business/artikelkatalog.h"
-#include "business/auftrag.h"
-#include "business/preiskatalog.h"
+#include "business/catalogue/artikelkatalog.h"
+#include "business/order/auftrag.h"
+#include "business/pricing/preiskatalog.h"
 
 namespace kvr::test {
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "settings/installationconfig.h"
+#include "settings/core/installationconfig.h"
 #include "system/logfile.h"
 
 namespace kvr::test {

@@ -13,9 +13,9 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "settings/installationconfig.h"
-#include "settings/settings.h"
-#include "settings/settingsarchive.h"
+#include "settings/core/installationconfig.h"
+#include "settings/core/settings.h"
+#include "settings/core/settingsarchive.h"
 #include "system/exception.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "business/graphictools.h"
+#include "business/image/graphictools.h"
 #include "system/exception.h"
 
 namespace kvr {

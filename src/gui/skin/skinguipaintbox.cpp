@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "business/graphictools.h"
+#include "business/image/graphictools.h"
 #include "gui/skin/cursorsetter.h"
 #include "gui/skin/skinguicontrol.h"
 #include "gui/skin/skinguioverlayviewport.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "business/graphictools.h"
+#include "business/image/graphictools.h"
 #include "system/exception.h"
 
 namespace kvr {

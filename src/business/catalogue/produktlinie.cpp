@@ -1,0 +1,11 @@
+#include "business/catalogue/produktlinie.h"
+
+namespace kvr {
+
+const TProduktLinie& TProduktLinie::GetEmpty()
+{
+    static const TProduktLinie empty;
+    return empty;
+}
+
+} // namespace kvr
