@@ -34,4 +34,31 @@ QDomDocument TXmlTools::ParseDocument(const QByteArray& bytes, const QString& la
     return doc;
 }
 
+QDomElement TXmlTools::RequiredChild(const QDomElement& element, const QString& path)
+{
+    QDomElement current = element;
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        current = current.firstChildElement(name);
+        if (current.isNull())
+            throw Exception(QStringLiteral("Child ") + path + QStringLiteral(" not found"));
+    }
+    return current;
+}
+
+QString TXmlTools::RequiredAttribute(const QDomElement& element, const QString& name)
+{
+    if (!element.hasAttribute(name))
+        throw Exception(QStringLiteral("Attribute %1 not found").arg(name));
+    return element.attribute(name);
+}
+
+QDomElement TXmlTools::AppendTextChild(QDomElement& parent, const QString& name, const QString& text)
+{
+    QDomDocument doc = parent.ownerDocument();
+    QDomElement child = doc.createElement(name);
+    child.appendChild(doc.createTextNode(text));
+    parent.appendChild(child);
+    return child;
+}
+
 } // namespace kvr

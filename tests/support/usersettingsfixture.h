@@ -16,6 +16,7 @@
 #include "settings/core/settingsarchive.h"
 #include "support/settingsfixture.h"
 #include "system/logfile.h"
+#include "system/xmltools.h"
 
 namespace kvr::test {
 
@@ -65,7 +66,7 @@ protected:
 /// The text of the child at `path` ("internet/httpproxy/port") of `root`.
 inline QString TextAt(const QDomElement& root, const QString& path)
 {
-    return TSettings::RequiredChild(root, path).text();
+    return TXmlTools::RequiredChild(root, path).text();
 }
 
 /// How many direct children named `name` `parent` has.

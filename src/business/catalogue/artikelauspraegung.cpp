@@ -2,6 +2,7 @@
 
 #include "business/catalogue/artikelxml.h"
 #include "system/exception.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -12,12 +13,12 @@ void TArtikelAuspraegung::AddValue(const QString& code, const QString& text)
 
 void TArtikelAuspraegung::Load(const QDomElement& element)
 {
-    m_type = TArtikelXml::RequiredAttribute(element, QStringLiteral("type"));
+    m_type = TXmlTools::RequiredAttribute(element, QStringLiteral("type"));
     m_title = element.attribute(QStringLiteral("title"), m_type);
     m_default = element.attribute(QStringLiteral("default"));
     m_values.clear();
     for (QDomElement value = element.firstChildElement(); !value.isNull(); value = value.nextSiblingElement())
-        AddValue(TArtikelXml::RequiredAttribute(value, QStringLiteral("type")), value.text());
+        AddValue(TXmlTools::RequiredAttribute(value, QStringLiteral("type")), value.text());
 }
 
 const TArtikelAuspraegungValue* TArtikelAuspraegung::FindValue(const QString& code) const

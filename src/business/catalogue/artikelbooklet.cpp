@@ -3,6 +3,7 @@
 #include "business/catalogue/artikelxml.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -29,7 +30,7 @@ bool TArtikelBooklet::Equals(const IXmlObject& other) const
 void TArtikelBooklet::Load(const QDomElement& element)
 {
     Guarded(QStringLiteral("TArtikelBooklet.Load"), [&] {
-        auto attr = [&](const char* name) { return TArtikelXml::RequiredAttribute(element, QLatin1String(name)); };
+        auto attr = [&](const char* name) { return TXmlTools::RequiredAttribute(element, QLatin1String(name)); };
         m_id = attr("id");
         m_title = attr("title");
         m_sourceArticle = attr("sourceArticle");

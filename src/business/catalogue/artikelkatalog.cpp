@@ -4,6 +4,7 @@
 #include "settings/core/settings.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -11,25 +12,25 @@ namespace {
 
 QString Text(const QDomElement& element, const char* name, const QString& fallback = {})
 {
-    const QDomElement child = TArtikelXml::Child(element, QLatin1String(name));
+    const QDomElement child = element.firstChildElement(QLatin1String(name));
     return child.isNull() ? fallback : child.text();
 }
 
 bool Bool(const QDomElement& element, const char* name, bool fallback)
 {
-    const QDomElement child = TArtikelXml::Child(element, QLatin1String(name));
+    const QDomElement child = element.firstChildElement(QLatin1String(name));
     return child.isNull() ? fallback : TFixedFormat::TextToBool(child.text());
 }
 
 std::int32_t Int(const QDomElement& element, const char* name)
 {
-    const QDomElement child = TArtikelXml::Child(element, QLatin1String(name));
+    const QDomElement child = element.firstChildElement(QLatin1String(name));
     return child.isNull() ? 0 : TArtikelXml::ParseInt(child.text());
 }
 
 QString Attr(const QDomElement& element, const char* name)
 {
-    return TArtikelXml::RequiredAttribute(element, QLatin1String(name));
+    return TXmlTools::RequiredAttribute(element, QLatin1String(name));
 }
 
 template <class F>
@@ -103,12 +104,12 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous
     m_version = Attr(root, "version");
     ReadDealer(root, previous, lookup);
 
-    const QDomElement system = TArtikelXml::RequiredChild(root, QStringLiteral("systemarticles"));
+    const QDomElement system = TXmlTools::RequiredChild(root, QStringLiteral("systemarticles"));
     m_cdArtikelNr = TSettings::ReadChildValue(system, QStringLiteral("cd"), QString(), true);
     m_baseFeeArtikelNr = TSettings::ReadChildValue(system, QStringLiteral("basefee"), QString(), true);
     m_deliveryArtikelNr = TSettings::ReadChildValue(system, QStringLiteral("delivery"), QString(), true);
 
-    ForEachChild(TArtikelXml::RequiredChild(root, QStringLiteral("categories")), [&](const QDomElement& e) {
+    ForEachChild(TXmlTools::RequiredChild(root, QStringLiteral("categories")), [&](const QDomElement& e) {
         TProduktLinie line;
         line.SetId(Attr(e, "id"));
         line.SetName(Attr(e, "name"));
@@ -119,11 +120,11 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous
     });
 
     m_booklets.Clear();
-    const QDomElement booklets = TArtikelXml::Child(root, QStringLiteral("booklets"));
+    const QDomElement booklets = root.firstChildElement(QStringLiteral("booklets"));
     if (!booklets.isNull())
         m_booklets.Load(booklets, XmlObjectFactory<TArtikelBooklet>(), false, false, QString());
 
-    const QDomElement groups = TArtikelXml::Child(root, QStringLiteral("groups"));
+    const QDomElement groups = root.firstChildElement(QStringLiteral("groups"));
     if (!groups.isNull()) {
         ForEachChild(groups, [&](const QDomElement& e) {
             TArtikelGruppe group;
@@ -135,13 +136,13 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous
         });
     }
 
-    ForEachChild(TArtikelXml::RequiredChild(root, QStringLiteral("articles")),
+    ForEachChild(TXmlTools::RequiredChild(root, QStringLiteral("articles")),
                  [&](const QDomElement& e) { m_artikel.Add(ReadArtikel(e)); });
 }
 
 void TArtikelKatalog::ReadDealer(const QDomElement& root, const THaendler& previous, const THaendlerLookup& lookup)
 {
-    const QDomElement dealer = TArtikelXml::Child(root, QStringLiteral("dealer"));
+    const QDomElement dealer = root.firstChildElement(QStringLiteral("dealer"));
     if (dealer.isNull()) {
         m_haendlerNr = 0;
         m_haendler.Clear();
@@ -172,7 +173,7 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
     if (e.hasAttribute(QStringLiteral("default")))
         a.SetDefault(TFixedFormat::TextToBool(e.attribute(QStringLiteral("default"))));
 
-    const QDomElement group = TArtikelXml::Child(e, QStringLiteral("group"));
+    const QDomElement group = e.firstChildElement(QStringLiteral("group"));
     if (!group.isNull()) {
         if (const TArtikelGruppe* found = FindGruppe(group.text()))
             a.SetGruppe(*found);
@@ -181,26 +182,26 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
     a.SetAllowUploadOptimize(Bool(e, "allowuploadoptimize", a.AllowUploadOptimize()));
     a.SetPluginTitle(Bool(e, "plugintitle", a.PluginTitle()));
 
-    const QDomElement width = TArtikelXml::Child(e, QStringLiteral("width"));
+    const QDomElement width = e.firstChildElement(QStringLiteral("width"));
     if (!width.isNull()) {
-        const QDomElement height = TArtikelXml::Child(e, QStringLiteral("height"));
+        const QDomElement height = e.firstChildElement(QStringLiteral("height"));
         if (height.isNull())
             throw Exception(QStringLiteral("Zu Artikel ") + a.Number()
                             + QStringLiteral(" wurde zwar eine Breite, aber keine Höhe eingegeben"));
         a.SetWidth(TArtikelXml::ParseInt(width.text()));
         a.SetHeight(TArtikelXml::ParseInt(height.text()));
     }
-    const QDomElement surface = TArtikelXml::Child(e, QStringLiteral("oberflaeche"));
+    const QDomElement surface = e.firstChildElement(QStringLiteral("oberflaeche"));
     if (!surface.isNull())
         a.SetOberflaeche(TOberflaeche::FromString(surface.text()));
     a.SetBarcode(Text(e, "barcode"));
-    const QDomElement preis = TArtikelXml::Child(e, QStringLiteral("preis"));
+    const QDomElement preis = e.firstChildElement(QStringLiteral("preis"));
     if (!preis.isNull())
         a.SetPreis(TFixedFormat::TextToFloat(preis.text()));
     a.SetPreisPositionsIncluded(Int(e, "preisPositionsIncluded"));
     a.SetPreisPositionsInterval(Int(e, "preisPositionsInterval"));
 
-    ForEachChild(TArtikelXml::Child(e, QStringLiteral("staffel")), [&](const QDomElement& s) {
+    ForEachChild(e.firstChildElement(QStringLiteral("staffel")), [&](const QDomElement& s) {
         TArtikelStaffelPreis step;
         step.SetMin(TArtikelXml::ParseInt(Attr(s, "min")));
         step.SetNumber(Attr(s, "number"));
@@ -208,14 +209,14 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
         step.SetPreis(TFixedFormat::TextToFloat(s.text()));
         a.AddStaffelPreis(step);
     });
-    ForEachChild(TArtikelXml::Child(e, QStringLiteral("aktionen")), [&](const QDomElement& r) {
+    ForEachChild(e.firstChildElement(QStringLiteral("aktionen")), [&](const QDomElement& r) {
         TArtikelAktionsPreis rule;
         rule.SetInterval(TArtikelXml::ParseInt(Attr(r, "interval")));
         rule.SetType(TArtikelAktionsPreis::ReduzierungFromString(Attr(r, "type")));
         rule.SetValue(TFixedFormat::TextToFloat(r.text()));
         a.AddAktionsPreis(rule);
     });
-    ForEachChild(TArtikelXml::Child(e, QStringLiteral("addons")), [&](const QDomElement& z) {
+    ForEachChild(e.firstChildElement(QStringLiteral("addons")), [&](const QDomElement& z) {
         TArtikelZuschlag addon;
         addon.SetDepends(TArtikelZuschlag::DependencyFromString(Attr(z, "depends")));
         if (z.hasAttribute(QStringLiteral("comparator")))
@@ -281,29 +282,29 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
         e.setAttribute(QStringLiteral("default"), TFixedFormat::BoolToText(true));
 
     if (&a.Oberflaeche() != &TOberflaeche::Keine())
-        TArtikelXml::AddTextChild(e, QStringLiteral("oberflaeche"), a.Oberflaeche().GetDisplayText());
+        TXmlTools::AppendTextChild(e, QStringLiteral("oberflaeche"), a.Oberflaeche().GetDisplayText());
     if (!a.Group().IsEmpty())
-        TArtikelXml::AddTextChild(e, QStringLiteral("group"), a.Group().Id());
+        TXmlTools::AppendTextChild(e, QStringLiteral("group"), a.Group().Id());
     if (a.Width() > 0) {
-        TArtikelXml::AddTextChild(e, QStringLiteral("width"), QString::number(a.Width()));
-        TArtikelXml::AddTextChild(e, QStringLiteral("height"), QString::number(a.Height()));
+        TXmlTools::AppendTextChild(e, QStringLiteral("width"), QString::number(a.Width()));
+        TXmlTools::AppendTextChild(e, QStringLiteral("height"), QString::number(a.Height()));
     }
     if (!a.Barcode().isEmpty())
-        TArtikelXml::AddTextChild(e, QStringLiteral("barcode"), a.Barcode());
-    TArtikelXml::AddTextChild(e, QStringLiteral("allowresize"), TFixedFormat::BoolToText(a.AllowResize()));
+        TXmlTools::AppendTextChild(e, QStringLiteral("barcode"), a.Barcode());
+    TXmlTools::AppendTextChild(e, QStringLiteral("allowresize"), TFixedFormat::BoolToText(a.AllowResize()));
     if (!a.AllowUploadOptimize())
-        TArtikelXml::AddTextChild(e, QStringLiteral("allowuploadoptimize"), TFixedFormat::BoolToText(false));
+        TXmlTools::AppendTextChild(e, QStringLiteral("allowuploadoptimize"), TFixedFormat::BoolToText(false));
     if (a.PluginTitle())
-        TArtikelXml::AddTextChild(e, QStringLiteral("plugintitle"), TFixedFormat::BoolToText(true));
-    TArtikelXml::AddTextChild(e, QStringLiteral("preis"), TFixedFormat::FloatToText(a.Preis()));
-    TArtikelXml::AddTextChild(e, QStringLiteral("preisPositionsIncluded"), QString::number(a.PreisPositionsIncluded()));
-    TArtikelXml::AddTextChild(e, QStringLiteral("preisPositionsInterval"), QString::number(a.PreisPositionsInterval()));
+        TXmlTools::AppendTextChild(e, QStringLiteral("plugintitle"), TFixedFormat::BoolToText(true));
+    TXmlTools::AppendTextChild(e, QStringLiteral("preis"), TFixedFormat::FloatToText(a.Preis()));
+    TXmlTools::AppendTextChild(e, QStringLiteral("preisPositionsIncluded"), QString::number(a.PreisPositionsIncluded()));
+    TXmlTools::AppendTextChild(e, QStringLiteral("preisPositionsInterval"), QString::number(a.PreisPositionsInterval()));
 
     if (!a.Staffel().empty()) {
         QDomElement list = doc.createElement(QStringLiteral("staffel"));
         e.appendChild(list);
         for (const TArtikelStaffelPreis& step : a.Staffel()) {
-            QDomElement s = TArtikelXml::AddTextChild(list, QStringLiteral("staffelpreis"),
+            QDomElement s = TXmlTools::AppendTextChild(list, QStringLiteral("staffelpreis"),
                                                       TFixedFormat::FloatToText(step.Preis()));
             s.setAttribute(QStringLiteral("min"), QString::number(step.Min()));
             s.setAttribute(QStringLiteral("number"), step.Number());
@@ -314,7 +315,7 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
         QDomElement list = doc.createElement(QStringLiteral("aktionen"));
         e.appendChild(list);
         for (const TArtikelAktionsPreis& rule : a.Aktionen()) {
-            QDomElement r = TArtikelXml::AddTextChild(list, QStringLiteral("aktionspreis"),
+            QDomElement r = TXmlTools::AppendTextChild(list, QStringLiteral("aktionspreis"),
                                                       TFixedFormat::FloatToText(rule.Value()));
             r.setAttribute(QStringLiteral("interval"), QString::number(rule.Interval()));
             r.setAttribute(QStringLiteral("type"), TArtikelAktionsPreis::ReduzierungToString(rule.Type()));
@@ -342,7 +343,7 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
         if (!option.Default().isEmpty())
             o.setAttribute(QStringLiteral("default"), option.Default());
         for (const TArtikelAuspraegungValue& value : option.Values()) {
-            QDomElement v = TArtikelXml::AddTextChild(o, QStringLiteral("value"), value.Text());
+            QDomElement v = TXmlTools::AppendTextChild(o, QStringLiteral("value"), value.Text());
             v.setAttribute(QStringLiteral("type"), value.Code());
         }
     }

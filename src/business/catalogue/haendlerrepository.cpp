@@ -7,6 +7,7 @@
 
 #include "business/catalogue/artikelxml.h"
 #include "system/exception.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -14,7 +15,7 @@ namespace {
 
 QString RequiredText(const QDomElement& element, const QString& name)
 {
-    return TSettings::RequiredChild(element, name).text();
+    return TXmlTools::RequiredChild(element, name).text();
 }
 
 /// The text of an optional child; `fallback` when the child is missing.
@@ -27,7 +28,7 @@ QString OptionalText(const QDomElement& element, const QString& name, const QStr
 std::unique_ptr<THaendler> ReadHaendler(const QDomElement& element)
 {
     auto haendler = std::make_unique<THaendler>();
-    haendler->SetId(TArtikelXml::ParseInt(TArtikelXml::RequiredAttribute(element, QStringLiteral("id"))));
+    haendler->SetId(TArtikelXml::ParseInt(TXmlTools::RequiredAttribute(element, QStringLiteral("id"))));
     haendler->SetName(RequiredText(element, QStringLiteral("name")));
     haendler->SetName2(OptionalText(element, QStringLiteral("name2"), QString()));
     haendler->SetStreet(RequiredText(element, QStringLiteral("street")));
@@ -101,11 +102,11 @@ void THaendlerRepository::ReadXml(const QDomDocument& document)
         const QDomElement root = document.documentElement();
         // The date first: an archive that fails to read is not read again until it changes.
         m_fileDate = ArchiveTime();
-        m_version = TArtikelXml::RequiredAttribute(root, QStringLiteral("version"));
+        m_version = TXmlTools::RequiredAttribute(root, QStringLiteral("version"));
         const QDomElement zentrale = root.firstChildElement(QStringLiteral("zentrale"));
         m_zentrale = TZentrale();
         m_zentrale.SetId(zentrale.isNull() ? -1 : TArtikelXml::ParseInt(zentrale.text()));
-        const QDomElement dealers = RequiredChild(root, QStringLiteral("dealers"));
+        const QDomElement dealers = TXmlTools::RequiredChild(root, QStringLiteral("dealers"));
         for (QDomElement child = dealers.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
             list->Add(ReadHaendler(child));
     } catch (...) {

@@ -16,6 +16,7 @@
 #include "system/exception.h"
 #include "system/fixedformat.h"
 #include "system/logfile.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -53,7 +54,7 @@ TGutscheinStatus StatusFromText(const QString& text)
 /// The text of the root's required child `status`.
 QString AnswerStatus(const QDomDocument& answer)
 {
-    return TSettings::RequiredChild(answer.documentElement(), QStringLiteral("status")).text();
+    return TXmlTools::RequiredChild(answer.documentElement(), QStringLiteral("status")).text();
 }
 
 QDomDocument ParseAnswer(const QByteArray& answer)
@@ -113,9 +114,9 @@ TGutscheinStatus TGutschein::Check()
         TGutscheinStatus status = StatusFromText(AnswerStatus(answer));
         if (status == TGutscheinStatus::Ok) {
             const QString none;
-            m_value = TFixedFormat::TextToFloat(TSettings::RequiredChild(root, QStringLiteral("value")).text());
+            m_value = TFixedFormat::TextToFloat(TXmlTools::RequiredChild(root, QStringLiteral("value")).text());
             m_wert = m_value;
-            m_betragmin = TFixedFormat::TextToFloat(TSettings::RequiredChild(root, QStringLiteral("minvalue")).text());
+            m_betragmin = TFixedFormat::TextToFloat(TXmlTools::RequiredChild(root, QStringLiteral("minvalue")).text());
             m_system = TFixedFormat::TextToBool(TSettings::ReadChildValue(root, QStringLiteral("system"), QStringLiteral("False")));
             m_type = TSettings::ReadChildValue(root, QStringLiteral("type"), none).compare(QLatin1String("percent"), Qt::CaseInsensitive) == 0
                          ? TGutscheinTyp::Percent

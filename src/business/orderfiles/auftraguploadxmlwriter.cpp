@@ -6,20 +6,13 @@
 
 #include "business/orderfiles/cp1252textfile.h"
 #include "system/exception.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
 namespace {
 
 constexpr int kIndent = 2;
-
-QDomElement AddTextElement(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& text)
-{
-    QDomElement element = doc.createElement(name);
-    element.appendChild(doc.createTextNode(text));
-    parent.appendChild(element);
-    return element;
-}
 
 /// `text` with every character beyond ASCII as a numeric character reference. Only text content
 /// holds such characters: every element name of the document is ASCII.
@@ -49,11 +42,11 @@ QByteArray TAuftragUploadXmlWriter::Build(const TAuftragUploadPositionList& uplo
     for (const auto& upload : uploads) {
         QDomElement position = doc.createElement(QStringLiteral("position"));
         root.appendChild(position);
-        AddTextElement(doc, position, QStringLiteral("uploadFilename"), upload->UploadName());
+        TXmlTools::AppendTextChild(position, QStringLiteral("uploadFilename"), upload->UploadName());
         QDomElement names = doc.createElement(QStringLiteral("orderFilenames"));
         position.appendChild(names);
         for (const auto& bild : upload->Positionen())
-            AddTextElement(doc, names, QStringLiteral("filename"), QFileInfo(bild->Filename()).fileName());
+            TXmlTools::AppendTextChild(names, QStringLiteral("filename"), QFileInfo(bild->Filename()).fileName());
     }
     return AsciiXml(doc.toString(kIndent));
 }

@@ -5,26 +5,19 @@
 #include "business/order/auftrag.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
 namespace {
 
-QDomElement AddText(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& text)
+void AddAdresse(QDomElement& parent, const TKunde& kunde)
 {
-    QDomElement element = doc.createElement(name);
-    element.appendChild(doc.createTextNode(text));
-    parent.appendChild(element);
-    return element;
-}
-
-void AddAdresse(QDomDocument& doc, QDomElement& parent, const TKunde& kunde)
-{
-    AddText(doc, parent, QStringLiteral("name"), kunde.Name());
-    AddText(doc, parent, QStringLiteral("strasse"), kunde.Strasse());
-    AddText(doc, parent, QStringLiteral("land"), kunde.Land());
-    AddText(doc, parent, QStringLiteral("plz"), kunde.Plz());
-    AddText(doc, parent, QStringLiteral("ort"), kunde.Ort());
+    TXmlTools::AppendTextChild(parent, QStringLiteral("name"), kunde.Name());
+    TXmlTools::AppendTextChild(parent, QStringLiteral("strasse"), kunde.Strasse());
+    TXmlTools::AppendTextChild(parent, QStringLiteral("land"), kunde.Land());
+    TXmlTools::AppendTextChild(parent, QStringLiteral("plz"), kunde.Plz());
+    TXmlTools::AppendTextChild(parent, QStringLiteral("ort"), kunde.Ort());
 }
 
 } // namespace
@@ -54,11 +47,11 @@ QByteArray TAuftragXmlWriter::Build(const TAuftrag& auftrag)
     root.setAttribute(QStringLiteral("id"), auftrag.Id());
     doc.appendChild(root);
 
-    AddText(doc, root, QStringLiteral("archivid"), auftrag.ArchivId());
-    AddText(doc, root, QStringLiteral("exportmediumdir"), auftrag.ExportMediumDir());
+    TXmlTools::AppendTextChild(root, QStringLiteral("archivid"), auftrag.ArchivId());
+    TXmlTools::AppendTextChild(root, QStringLiteral("exportmediumdir"), auftrag.ExportMediumDir());
     WriteKunde(doc, root, auftrag);
-    AddText(doc, root, QStringLiteral("cdonly"), TFixedFormat::BoolToText(auftrag.CdOnly()));
-    AddText(doc, root, QStringLiteral("produktlinie"), auftrag.ProduktLinie().Id());
+    TXmlTools::AppendTextChild(root, QStringLiteral("cdonly"), TFixedFormat::BoolToText(auftrag.CdOnly()));
+    TXmlTools::AppendTextChild(root, QStringLiteral("produktlinie"), auftrag.ProduktLinie().Id());
     WriteZahlungsArt(doc, root, auftrag);
     WriteGutschein(doc, root, auftrag);
     WritePositionen(doc, root, auftrag);
@@ -68,13 +61,13 @@ QByteArray TAuftragXmlWriter::Build(const TAuftrag& auftrag)
 void TAuftragXmlWriter::WriteKunde(QDomDocument& doc, QDomElement& root, const TAuftrag& auftrag)
 {
     QDomElement kunde = doc.createElement(QStringLiteral("kunde"));
-    AddAdresse(doc, kunde, auftrag.Kunde());
-    AddText(doc, kunde, QStringLiteral("email"), auftrag.Kunde().Email());
+    AddAdresse(kunde, auftrag.Kunde());
+    TXmlTools::AppendTextChild(kunde, QStringLiteral("email"), auftrag.Kunde().Email());
     root.appendChild(kunde);
 
     QDomElement liefer = doc.createElement(QStringLiteral("lieferkunde"));
     liefer.setAttribute(QStringLiteral("active"), TFixedFormat::BoolToText(auftrag.LieferKundeActive()));
-    AddAdresse(doc, liefer, auftrag.LieferKunde());
+    AddAdresse(liefer, auftrag.LieferKunde());
     root.appendChild(liefer);
 }
 
@@ -84,10 +77,10 @@ void TAuftragXmlWriter::WriteZahlungsArt(QDomDocument& doc, QDomElement& root, c
     QDomElement element = doc.createElement(QStringLiteral("zahlungsart"));
     element.setAttribute(QStringLiteral("typ"), zahlungsart.XmlType());
     if (const auto* karte = dynamic_cast<const TZahlungsArtKreditKarte*>(&zahlungsart)) {
-        AddText(doc, element, QStringLiteral("id"), karte->Id());
+        TXmlTools::AppendTextChild(element, QStringLiteral("id"), karte->Id());
     } else if (const auto* bank = dynamic_cast<const TZahlungsArtBankeinzug*>(&zahlungsart)) {
-        AddText(doc, element, QStringLiteral("blz"), bank->Blz());
-        AddText(doc, element, QStringLiteral("kontonr"), bank->KontoNr());
+        TXmlTools::AppendTextChild(element, QStringLiteral("blz"), bank->Blz());
+        TXmlTools::AppendTextChild(element, QStringLiteral("kontonr"), bank->KontoNr());
     }
     root.appendChild(element);
 }
@@ -98,15 +91,15 @@ void TAuftragXmlWriter::WriteGutschein(QDomDocument& doc, QDomElement& root, con
         return;
     const TGutschein& gutschein = auftrag.Gutschein();
     QDomElement element = doc.createElement(QStringLiteral("gutschein"));
-    AddText(doc, element, QStringLiteral("nr"), gutschein.Nr());
-    AddText(doc, element, QStringLiteral("wert"), TFixedFormat::FloatToText(gutschein.Wert()));
-    AddText(doc, element, QStringLiteral("betragmin"), TFixedFormat::FloatToText(gutschein.BetragMin()));
-    AddText(doc, element, QStringLiteral("system"), TFixedFormat::BoolToText(gutschein.System()));
-    AddText(doc, element, QStringLiteral("type"),
+    TXmlTools::AppendTextChild(element, QStringLiteral("nr"), gutschein.Nr());
+    TXmlTools::AppendTextChild(element, QStringLiteral("wert"), TFixedFormat::FloatToText(gutschein.Wert()));
+    TXmlTools::AppendTextChild(element, QStringLiteral("betragmin"), TFixedFormat::FloatToText(gutschein.BetragMin()));
+    TXmlTools::AppendTextChild(element, QStringLiteral("system"), TFixedFormat::BoolToText(gutschein.System()));
+    TXmlTools::AppendTextChild(element, QStringLiteral("type"),
             gutschein.Type() == TGutscheinTyp::Percent ? QStringLiteral("percent") : QStringLiteral("value"));
-    AddText(doc, element, QStringLiteral("artikelnr"), gutschein.ArtikelNr());
-    AddText(doc, element, QStringLiteral("artikelgruppe"), gutschein.ArtikelGruppe());
-    AddText(doc, element, QStringLiteral("used"), TFixedFormat::BoolToText(gutschein.Used()));
+    TXmlTools::AppendTextChild(element, QStringLiteral("artikelnr"), gutschein.ArtikelNr());
+    TXmlTools::AppendTextChild(element, QStringLiteral("artikelgruppe"), gutschein.ArtikelGruppe());
+    TXmlTools::AppendTextChild(element, QStringLiteral("used"), TFixedFormat::BoolToText(gutschein.Used()));
     root.appendChild(element);
 }
 
@@ -120,31 +113,31 @@ void TAuftragXmlWriter::WritePositionen(QDomDocument& doc, QDomElement& root, co
         const auto* bild = dynamic_cast<const TAuftragPositionBild*>(position);
         QDomElement element = doc.createElement(QStringLiteral("position"));
         element.setAttribute(QStringLiteral("bild"), TFixedFormat::BoolToText(bild != nullptr));
-        AddText(doc, element, QStringLiteral("artikelnr"), position->ArtikelNr());
-        AddText(doc, element, QStringLiteral("bezeichnung"), position->Bezeichnung());
-        AddText(doc, element, QStringLiteral("text"), position->Text());
-        AddText(doc, element, QStringLiteral("dsc"), position->Dsc());
-        AddText(doc, element, QStringLiteral("preis"), TFixedFormat::FloatToText(position->Preis()));
-        AddText(doc, element, QStringLiteral("preisbasis"), TFixedFormat::FloatToText(position->PreisBasis()));
-        AddText(doc, element, QStringLiteral("anzahl"), TFixedFormat::IntToText(position->Anzahl()));
+        TXmlTools::AppendTextChild(element, QStringLiteral("artikelnr"), position->ArtikelNr());
+        TXmlTools::AppendTextChild(element, QStringLiteral("bezeichnung"), position->Bezeichnung());
+        TXmlTools::AppendTextChild(element, QStringLiteral("text"), position->Text());
+        TXmlTools::AppendTextChild(element, QStringLiteral("dsc"), position->Dsc());
+        TXmlTools::AppendTextChild(element, QStringLiteral("preis"), TFixedFormat::FloatToText(position->Preis()));
+        TXmlTools::AppendTextChild(element, QStringLiteral("preisbasis"), TFixedFormat::FloatToText(position->PreisBasis()));
+        TXmlTools::AppendTextChild(element, QStringLiteral("anzahl"), TFixedFormat::IntToText(position->Anzahl()));
         if (bild) {
-            AddText(doc, element, QStringLiteral("filename"), bild->Filename());
-            AddText(doc, element, QStringLiteral("filenameOriginal"), bild->FilenameOriginal());
-            AddText(doc, element, QStringLiteral("oberflaechesupported"),
+            TXmlTools::AppendTextChild(element, QStringLiteral("filename"), bild->Filename());
+            TXmlTools::AppendTextChild(element, QStringLiteral("filenameOriginal"), bild->FilenameOriginal());
+            TXmlTools::AppendTextChild(element, QStringLiteral("oberflaechesupported"),
                     TFixedFormat::IntToText(bild->OberflaecheSupported().GetValue()));
-            AddText(doc, element, QStringLiteral("oberflaeche"), TFixedFormat::IntToText(bild->Oberflaeche().GetValue()));
-            AddText(doc, element, QStringLiteral("breite"), TFixedFormat::IntToText(bild->Breite()));
-            AddText(doc, element, QStringLiteral("hoehe"), TFixedFormat::IntToText(bild->Hoehe()));
-            AddText(doc, element, QStringLiteral("produktlinie"), bild->ProduktLinie().Id());
-            AddText(doc, element, QStringLiteral("checksum"), bild->Checksum());
-            AddText(doc, element, QStringLiteral("auspraegungCodes"), bild->AuspraegungCodes());
+            TXmlTools::AppendTextChild(element, QStringLiteral("oberflaeche"), TFixedFormat::IntToText(bild->Oberflaeche().GetValue()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("breite"), TFixedFormat::IntToText(bild->Breite()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("hoehe"), TFixedFormat::IntToText(bild->Hoehe()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("produktlinie"), bild->ProduktLinie().Id());
+            TXmlTools::AppendTextChild(element, QStringLiteral("checksum"), bild->Checksum());
+            TXmlTools::AppendTextChild(element, QStringLiteral("auspraegungCodes"), bild->AuspraegungCodes());
             if (bild->ArtikelSeitePositionCnt() != 0)
-                AddText(doc, element, QStringLiteral("artikelSeitePositionCnt"),
+                TXmlTools::AppendTextChild(element, QStringLiteral("artikelSeitePositionCnt"),
                         TFixedFormat::IntToText(bild->ArtikelSeitePositionCnt()));
-            AddText(doc, element, QStringLiteral("preisaktion"), TFixedFormat::BoolToText(bild->PreisAktion()));
-            AddText(doc, element, QStringLiteral("systemposition"), TFixedFormat::BoolToText(bild->SystemPosition()));
-            AddText(doc, element, QStringLiteral("positionid"), TFixedFormat::IntToText(bild->PositionId()));
-            AddText(doc, element, QStringLiteral("parentid"), TFixedFormat::IntToText(bild->ParentId()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("preisaktion"), TFixedFormat::BoolToText(bild->PreisAktion()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("systemposition"), TFixedFormat::BoolToText(bild->SystemPosition()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("positionid"), TFixedFormat::IntToText(bild->PositionId()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("parentid"), TFixedFormat::IntToText(bild->ParentId()));
         }
         positionen.appendChild(element);
     }

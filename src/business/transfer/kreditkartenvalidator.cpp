@@ -19,6 +19,7 @@
 #include "system/exception.h"
 #include "system/fixedformat.h"
 #include "system/logfile.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -107,8 +108,8 @@ void TKreditKartenValidator::Check(TAuftrag& auftrag, const QString& orderNumber
         std::unique_ptr<IHttpClient> client = TApplicationSettings::Instance().PrepareHttpClient();
         const QDomDocument answer = TSettings::ParseXml(client->Get(url).body);
         const QDomElement root = answer.documentElement();
-        serviceKey = TSettings::RequiredChild(root, QStringLiteral("key")).text();
-        transactionId = TSettings::RequiredChild(root, QStringLiteral("id")).text();
+        serviceKey = TXmlTools::RequiredChild(root, QStringLiteral("key")).text();
+        transactionId = TXmlTools::RequiredChild(root, QStringLiteral("id")).text();
         expectedKey = ExpectedKey(orderNumber, TFixedFormat::FloatToText(auftrag.GetGesamtpreis()));
     } catch (const SilentAbort&) {
         throw;

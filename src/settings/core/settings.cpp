@@ -231,17 +231,6 @@ bool TSettings::ApplyUpgradeStep(QDomDocument& document, const QString& date,
     return true;
 }
 
-QDomElement TSettings::RequiredChild(const QDomElement& element, const QString& path)
-{
-    QDomElement current = element;
-    for (const QString& name : path.split(QLatin1Char('/'))) {
-        current = current.firstChildElement(name);
-        if (current.isNull())
-            throw Exception(QStringLiteral("Child ") + path + QStringLiteral(" not found"));
-    }
-    return current;
-}
-
 void TSettings::RaiseUnsupportedSave() const
 {
     throw Exception(ClassName() + QStringLiteral(".Save: Unsupported Method"));

@@ -109,10 +109,6 @@ public:
     static QString ReadChildValue(const QDomElement& element, const QString& name, const QString& defaultValue,
                                   bool required = false);
 
-    /// The direct child element at `path` ("internet/urls" walks two levels); raises
-    /// "Child <path> not found" when any level is missing. No Warning line: for elements a document
-    /// cannot do without.
-    static QDomElement RequiredChild(const QDomElement& element, const QString& path);
     /// Parses settings XML; raises the parser's error with line and column.
     static QDomDocument ParseXml(const QByteArray& bytes);
     /// The document as written into an archive: indented, with a UTF-8 declaration.

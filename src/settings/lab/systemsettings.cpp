@@ -6,6 +6,7 @@
 #include "system/exception.h"
 #include "system/fixedformat.h"
 #include "system/imagesize.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -18,7 +19,7 @@ int ToInt(const QString& text)
 
 QString ChildText(const QDomElement& element, const QString& name)
 {
-    return TSettings::RequiredChild(element, name).text();
+    return TXmlTools::RequiredChild(element, name).text();
 }
 
 template <class F>
@@ -96,13 +97,13 @@ void TSystemSettings::ReadXml(const QDomDocument& document)
     m_version = root.attribute(QStringLiteral("version"));
 
     m_files.clear();
-    ForEachChildElement(RequiredChild(root, QStringLiteral("files")),
+    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("files")),
                         [&](const QDomElement& child) { m_files << child.text(); });
 
-    m_urls->Read(RequiredChild(root, QStringLiteral("internet/urls")));
+    m_urls->Read(TXmlTools::RequiredChild(root, QStringLiteral("internet/urls")));
 
     m_servers.clear();
-    ForEachChildElement(RequiredChild(root, QStringLiteral("internet/servers")), [&](const QDomElement& child) {
+    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("internet/servers")), [&](const QDomElement& child) {
         TSystemSettingsServer server;
         server.Id = ToInt(child.attribute(QStringLiteral("id")));
         ParseServer(server, child.text());
@@ -139,12 +140,12 @@ void TSystemSettings::ReadXml(const QDomDocument& document)
     ReadSupportTopics(root.firstChildElement(QStringLiteral("support")));
 
     m_transferSizes.clear();
-    ForEachChildElement(RequiredChild(root, QStringLiteral("transfersizes")), [&](const QDomElement& child) {
+    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("transfersizes")), [&](const QDomElement& child) {
         m_transferSizes << child.attribute(QStringLiteral("name")) + QLatin1Char('=') + child.text();
     });
 
     m_pluginVersions.clear();
-    ForEachChildElement(RequiredChild(root, QStringLiteral("pluginversions")), [&](const QDomElement& child) {
+    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("pluginversions")), [&](const QDomElement& child) {
         m_pluginVersions.push_back({child.tagName(), child.attribute(QStringLiteral("title")),
                                     child.attribute(QStringLiteral("description")),
                                     child.attribute(QStringLiteral("currVersion")),

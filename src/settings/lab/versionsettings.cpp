@@ -6,6 +6,7 @@
 #include "system/exception.h"
 #include "system/fixedformat.h"
 #include "system/stringtools.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -45,14 +46,14 @@ void TVersionSettings::ReadXml(const QDomDocument& document)
     m_version = ToInt(root.attribute(QStringLiteral("version")));
 
     m_countries.clear();
-    const QDomElement countries = RequiredChild(root, QStringLiteral("countries"));
+    const QDomElement countries = TXmlTools::RequiredChild(root, QStringLiteral("countries"));
     for (QDomElement child = countries.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         m_countries << child.text();
 
     m_appName = ReadChildValue(root, QStringLiteral("appname"), QString());
     m_distribution = ReadChildValue(root, QStringLiteral("distribution"), QString(), true);
 
-    const QDomElement dealer = RequiredChild(root, QStringLiteral("dealer"));
+    const QDomElement dealer = TXmlTools::RequiredChild(root, QStringLiteral("dealer"));
     m_zentrale.SetId(ToInt(ReadChildValue(dealer, QStringLiteral("id"), QString(), true)));
     m_zentrale.SetName(ReadChildValue(dealer, QStringLiteral("name"), QString()));
     m_zentrale.SetHomepage(ReadChildValue(dealer, QStringLiteral("homepage"), QString()));
@@ -63,7 +64,7 @@ void TVersionSettings::ReadXml(const QDomDocument& document)
     m_imageCutterActive = TSettingsXml::ReadBoolAttribute(root.firstChildElement(QStringLiteral("imagecutter")),
                                                           QStringLiteral("active"), false);
 
-    const QDomElement auftragExport = RequiredChild(root, QStringLiteral("auftragexport"));
+    const QDomElement auftragExport = TXmlTools::RequiredChild(root, QStringLiteral("auftragexport"));
     m_auftragExport.Directory = TSettingsXml::ReadBool(auftragExport, QStringLiteral("directory"), false, true);
     m_auftragExport.Individualization = TSettingsXml::ReadBool(auftragExport, QStringLiteral("individualization"), false);
 

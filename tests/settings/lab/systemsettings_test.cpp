@@ -9,6 +9,7 @@
 #include "support/settingsfixture.h"
 #include "system/exception.h"
 #include "system/logfile.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 namespace {
@@ -40,7 +41,7 @@ const QByteArray kMinimalXml = R"(<system version="20240301">
 QByteArray Without(const QByteArray& xml, const QString& path)
 {
     QDomDocument document = TSettings::ParseXml(xml);
-    QDomElement element = TSettings::RequiredChild(document.documentElement(), path);
+    QDomElement element = TXmlTools::RequiredChild(document.documentElement(), path);
     element.parentNode().removeChild(element);
     return TSettings::SerializeXml(document);
 }

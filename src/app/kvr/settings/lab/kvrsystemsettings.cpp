@@ -1,4 +1,5 @@
 #include "app/kvr/settings/lab/kvrsystemsettings.h"
+#include "system/xmltools.h"
 
 #include <QDomElement>
 
@@ -6,7 +7,7 @@ namespace kvr {
 
 void TKvrSystemSettingsUrls::ReadEditionKeys(const QDomElement& urls)
 {
-    auto required = [&](const char* name) { return TSettings::RequiredChild(urls, QString::fromLatin1(name)).text(); };
+    auto required = [&](const char* name) { return TXmlTools::RequiredChild(urls, QString::fromLatin1(name)).text(); };
     auto optional = [&](const char* name) {
         return TSettings::ReadChildValue(urls, QString::fromLatin1(name), QString());
     };
@@ -42,7 +43,7 @@ void TKvrSystemSettings::ReadXml(const QDomDocument& document)
 {
     TSystemSettings::ReadXml(document);
     static_cast<TKvrSystemSettingsUrls&>(MutableUrls())
-        .ReadEditionKeys(RequiredChild(document.documentElement(), QStringLiteral("internet/urls")));
+        .ReadEditionKeys(TXmlTools::RequiredChild(document.documentElement(), QStringLiteral("internet/urls")));
 }
 
 std::unique_ptr<TSystemSettings> TKvrSystemSettings::CreateScratch() const

@@ -6,6 +6,7 @@
 #include "settings/core/settingsxml.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -112,21 +113,21 @@ void TKvrVersionSettings::ReadXml(const QDomDocument& document)
 
     ReadPaymentMethods(root);
 
-    const QDomElement postal = RequiredChild(root, QStringLiteral("postaldelivery"));
+    const QDomElement postal = TXmlTools::RequiredChild(root, QStringLiteral("postaldelivery"));
     m_postversand.Active = TSettingsXml::ReadBool(postal, QStringLiteral("active"), false, true);
     m_postversand.DealerId =
         static_cast<int>(TFixedFormat::TextToInt(ReadChildValue(postal, QStringLiteral("dealerid"), QString(), true)));
 
     ReadZuschlaege(root);
 
-    const QDomElement newsletter = RequiredChild(root, QStringLiteral("newsletter"));
+    const QDomElement newsletter = TXmlTools::RequiredChild(root, QStringLiteral("newsletter"));
     m_newsletter.Visible = TSettingsXml::ReadBool(newsletter, QStringLiteral("visible"), false);
     m_newsletter.Default = TSettingsXml::ReadBool(newsletter, QStringLiteral("default"), true);
 
-    const QDomElement agb = RequiredChild(root, QStringLiteral("agb"));
+    const QDomElement agb = TXmlTools::RequiredChild(root, QStringLiteral("agb"));
     m_agb.FirstConfirmationRequired = TSettingsXml::ReadBool(agb, QStringLiteral("firstConfirmationRequired"), true);
 
-    const QDomElement memberNumber = RequiredChild(root, QStringLiteral("customerdata/membernumber"));
+    const QDomElement memberNumber = TXmlTools::RequiredChild(root, QStringLiteral("customerdata/membernumber"));
     m_memberNumberField.Visible = TSettingsXml::ReadBool(memberNumber, QStringLiteral("visible"), false, true);
     m_memberNumberField.Title = ReadChildValue(memberNumber, QStringLiteral("title"), QString());
     m_memberNumberField.DefaultValue = ReadChildValue(memberNumber, QStringLiteral("DefaultValue"), QString());
@@ -135,9 +136,9 @@ void TKvrVersionSettings::ReadXml(const QDomDocument& document)
 void TKvrVersionSettings::ReadPaymentMethods(const QDomElement& root)
 {
     m_paymentMethods.clear();
-    const QDomElement methods = RequiredChild(root, QStringLiteral("paymentmethods"));
+    const QDomElement methods = TXmlTools::RequiredChild(root, QStringLiteral("paymentmethods"));
     for (const PaymentChild& entry : kPaymentChildren) {
-        const QDomElement method = RequiredChild(methods, QString::fromLatin1(entry.name));
+        const QDomElement method = TXmlTools::RequiredChild(methods, QString::fromLatin1(entry.name));
         const QString deliveryType = method.attribute(QStringLiteral("deliverytype"));
         if (!method.hasAttribute(QStringLiteral("deliverytype")) ||
             deliveryType.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)

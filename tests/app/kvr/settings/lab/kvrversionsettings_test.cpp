@@ -13,6 +13,7 @@
 #include "system/exception.h"
 #include "system/fixedformat.h"
 #include "system/logfile.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(KvrVersionSettingsTest, OldestLayoutReceivesEveryStepAndIsWrittenBack)
               QStringLiteral("True"));
     EXPECT_EQ(root.firstChildElement(QStringLiteral("agb")).firstChildElement(QStringLiteral("firstConfirmationRequired")).text(),
               QStringLiteral("True"));
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("customerdata/membernumber/title")).text(),
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("customerdata/membernumber/title")).text(),
               QStringLiteral("Kundennummer"));
 
     // The written-back archive is at the newest date: a second load changes nothing.

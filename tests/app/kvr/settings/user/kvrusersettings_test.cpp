@@ -11,6 +11,7 @@
 #include "support/usersettingsfixture.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 namespace {
@@ -115,14 +116,14 @@ TEST_F(KvrUserSettingsTest, OldestLayoutIsUpgradedInOneLoadAndWrittenBackOnce)
     for (const auto& [path, text] : added) {
         EXPECT_EQ(TextAt(root, path), text) << path.toStdString();
         const int slash = path.lastIndexOf(QLatin1Char('/'));
-        const QDomElement parent = slash < 0 ? root : TSettings::RequiredChild(root, path.left(slash));
+        const QDomElement parent = slash < 0 ? root : TXmlTools::RequiredChild(root, path.left(slash));
         EXPECT_EQ(CountChildren(parent, path.mid(slash + 1)), 1) << path.toStdString();
     }
     EXPECT_TRUE(root.firstChildElement(QStringLiteral("skin")).isNull());
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")), QStringLiteral("True"));
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("user")).attribute(QStringLiteral("synchronizationRequired")),
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")), QStringLiteral("True"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user")).attribute(QStringLiteral("synchronizationRequired")),
               QStringLiteral("False"));
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("user/delivery")).attribute(QStringLiteral("active")),
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user/delivery")).attribute(QStringLiteral("active")),
               QStringLiteral("False"));
     EXPECT_EQ(root.firstChildElement(QStringLiteral("directoryexport")).nextSiblingElement().tagName(),
               QStringLiteral("recorder"));
@@ -178,7 +179,7 @@ TEST_F(KvrUserSettingsTest, StepsCreateAMissingParentOnceAndKeepWhatIsThere)
     // A current document that lost its version attribute runs every step without doubling anything.
     const QByteArray unversioned = Changed(DefaultXml(), [](QDomElement& root) {
         root.removeAttribute(QStringLiteral("version"));
-        TSettings::RequiredChild(root, QStringLiteral("adobergb/passed")).firstChild().setNodeValue(QStringLiteral("True"));
+        TXmlTools::RequiredChild(root, QStringLiteral("adobergb/passed")).firstChild().setNodeValue(QStringLiteral("True"));
     });
     const auto settings = Load(unversioned);
     root = UnzippedDocument().documentElement();
@@ -186,7 +187,7 @@ TEST_F(KvrUserSettingsTest, StepsCreateAMissingParentOnceAndKeepWhatIsThere)
     for (const char* name : {"agb", "directoryexport", "workingdirectory", "plugins", "adobergb", "filebase", "debuglog"})
         EXPECT_EQ(CountChildren(root, QLatin1String(name)), 1) << name;
     EXPECT_EQ(TextAt(root, QStringLiteral("workingdirectory")), QStringLiteral("%homedir%"));
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")), QStringLiteral("False"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")), QStringLiteral("False"));
     EXPECT_FALSE(settings->AdobeRgb().Passed) << "the Adobe RGB test runs again";
 }
 
@@ -315,8 +316,8 @@ TEST_F(KvrUserSettingsTest, EveryFieldSurvivesASaveAndTheSpecialFormsAreWritten)
     EXPECT_EQ(back->BrowseDirectory, QStringLiteral("/home/joerg/Bilder"));
 
     const QDomElement root = UnzippedDocument().documentElement();
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("internet/httpproxy")).attribute(QStringLiteral("active")), QStringLiteral("-1"));
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("internet/ftpproxy")).attribute(QStringLiteral("active")), QStringLiteral("0"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("internet/httpproxy")).attribute(QStringLiteral("active")), QStringLiteral("-1"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("internet/ftpproxy")).attribute(QStringLiteral("active")), QStringLiteral("0"));
     EXPECT_EQ(TextAt(root, QStringLiteral("ressourceLimitWarning/lastwarning")), QStringLiteral("29.02.2024 13:05:07"));
     EXPECT_EQ(TextAt(root, QStringLiteral("transportmedia")), QStringLiteral("directory"));
     EXPECT_EQ(TextAt(root, QStringLiteral("internet/uploadverification")), QStringLiteral("existence"));
@@ -324,7 +325,7 @@ TEST_F(KvrUserSettingsTest, EveryFieldSurvivesASaveAndTheSpecialFormsAreWritten)
     EXPECT_EQ(TextAt(root, QStringLiteral("user/newsletter")), QStringLiteral("false"));
     EXPECT_EQ(TextAt(root, QStringLiteral("dealer")), QStringLiteral("12"));
     EXPECT_EQ(TextAt(root, QStringLiteral("recorder/mediasize")), QStringLiteral("0")) << "mediasize is never written";
-    EXPECT_EQ(TSettings::RequiredChild(root, QStringLiteral("user")).attribute(QStringLiteral("firstRun")), QStringLiteral("False"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user")).attribute(QStringLiteral("firstRun")), QStringLiteral("False"));
 
     // The other side of each special form: never warned, proxy off, no dealer, newsletter open.
     back->RessourceLimitWarning().LastWarning = TFixedFormat::ZeroDateTime();
@@ -336,8 +337,8 @@ TEST_F(KvrUserSettingsTest, EveryFieldSurvivesASaveAndTheSpecialFormsAreWritten)
     back->Save();
     const QDomElement again = UnzippedDocument().documentElement();
     EXPECT_EQ(TextAt(again, QStringLiteral("ressourceLimitWarning/lastwarning")), QStringLiteral("30.12.1899"));
-    EXPECT_EQ(TSettings::RequiredChild(again, QStringLiteral("internet/httpproxy")).attribute(QStringLiteral("active")), QStringLiteral("0"));
-    EXPECT_EQ(TSettings::RequiredChild(again, QStringLiteral("internet/ftpproxy")).attribute(QStringLiteral("active")), QStringLiteral("-1"));
+    EXPECT_EQ(TXmlTools::RequiredChild(again, QStringLiteral("internet/httpproxy")).attribute(QStringLiteral("active")), QStringLiteral("0"));
+    EXPECT_EQ(TXmlTools::RequiredChild(again, QStringLiteral("internet/ftpproxy")).attribute(QStringLiteral("active")), QStringLiteral("-1"));
     EXPECT_EQ(TextAt(again, QStringLiteral("dealer")), QString());
     EXPECT_EQ(TextAt(again, QStringLiteral("user/newsletter")), QString());
     EXPECT_EQ(TextAt(again, QStringLiteral("transportmedia")), QStringLiteral("cdrom"));
@@ -374,7 +375,7 @@ TEST_F(KvrUserSettingsTest, TextFormsAreComparedExactlyOrIgnoringCaseAsEachEleme
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " = " + c.text);
         const auto settings = Load(Changed(DefaultXml(), [&](QDomElement& root) {
-            QDomElement e = TSettings::RequiredChild(root, QLatin1String(c.path));
+            QDomElement e = TXmlTools::RequiredChild(root, QLatin1String(c.path));
             while (e.hasChildNodes())
                 e.removeChild(e.firstChild());
             e.appendChild(root.ownerDocument().createTextNode(QLatin1String(c.text)));
@@ -384,8 +385,8 @@ TEST_F(KvrUserSettingsTest, TextFormsAreComparedExactlyOrIgnoringCaseAsEachEleme
 
     // Written back in the one form each element has.
     auto settings = Load(Changed(DefaultXml(), [](QDomElement& root) {
-        TSettings::RequiredChild(root, QStringLiteral("user/newsletter")).appendChild(root.ownerDocument().createTextNode(QStringLiteral("ja")));
-        QDomElement port = TSettings::RequiredChild(root, QStringLiteral("internet/httpproxy/port"));
+        TXmlTools::RequiredChild(root, QStringLiteral("user/newsletter")).appendChild(root.ownerDocument().createTextNode(QStringLiteral("ja")));
+        QDomElement port = TXmlTools::RequiredChild(root, QStringLiteral("internet/httpproxy/port"));
         port.removeChild(port.firstChild());
     }));
     settings->Save();
@@ -409,7 +410,7 @@ TEST_F(KvrUserSettingsTest, DamagedDocumentsFailTheLoadNamingWhatIsWrong)
         {[](QDomElement& r) { r.firstChildElement(QStringLiteral("user")).removeAttribute(QStringLiteral("synchronizationRequired")); },
          "Attribute synchronizationRequired not found"},
         {[](QDomElement& r) {
-             QDomElement e = TSettings::RequiredChild(r, QStringLiteral("directoryexport/directorySelection"));
+             QDomElement e = TXmlTools::RequiredChild(r, QStringLiteral("directoryexport/directorySelection"));
              e.firstChild().setNodeValue(QStringLiteral("elsewhere"));
          },
          "Unsupported value elsewhere in enum DirectorySelection"},
