@@ -28,28 +28,36 @@ constexpr int kArtikel = 40;
 // and a base fee with surcharges by country, article and group.
 std::shared_ptr<const TArtikelKatalog> MakeKatalog()
 {
-    QString xml = QStringLiteral("<artikelstamm version=\"20250101000000\"><systemarticles><cd>CD</cd>"
-                                 "<basefee>GEB</basefee><delivery>VERS</delivery></systemarticles>"
-                                 "<categories/><groups><group id=\"PRINT\" name=\"Abzüge\"/></groups><articles>");
+    QString xml =
+        QStringLiteral("<artikelstamm version=\"20250101000000\"><systemarticles><cd>CD</cd>"
+                       "<basefee>GEB</basefee><delivery>VERS</delivery></systemarticles>"
+                       "<categories/><groups><group id=\"PRINT\" name=\"Abzüge\"/></groups><articles>");
     for (int i = 0; i < kArtikel; ++i) {
-        xml += QStringLiteral("<article number=\"A%1\" name=\"Abzug %1\" dsc=\"\" active=\"True\"><group>PRINT</group>"
-                              "<preis>0,%2</preis><staffel><staffelpreis min=\"50\" number=\"\" barcode=\"\">0,15"
-                              "</staffelpreis><staffelpreis min=\"200\" number=\"\" barcode=\"\">0,11</staffelpreis>"
-                              "</staffel>")
+        xml += QStringLiteral(
+                   "<article number=\"A%1\" name=\"Abzug %1\" dsc=\"\" active=\"True\"><group>PRINT</group>"
+                   "<preis>0,%2</preis><staffel><staffelpreis min=\"50\" number=\"\" barcode=\"\">0,15"
+                   "</staffelpreis><staffelpreis min=\"200\" number=\"\" barcode=\"\">0,11</staffelpreis>"
+                   "</staffel>")
                    .arg(i)
                    .arg(19 + i);
         if (i % 4 == 0)
-            xml += QStringLiteral("<aktionen><aktionspreis interval=\"7\" type=\"percent\">12,5</aktionspreis>"
-                                  "<aktionspreis interval=\"10\" type=\"value\">0,05</aktionspreis></aktionen>");
+            xml +=
+                QStringLiteral("<aktionen><aktionspreis interval=\"7\" type=\"percent\">12,5</aktionspreis>"
+                               "<aktionspreis interval=\"10\" type=\"value\">0,05</aktionspreis></aktionen>");
         xml += QStringLiteral("</article>");
     }
     xml += QStringLiteral(
         "<article number=\"BUCH\" name=\"Fotobuch\" dsc=\"\" active=\"True\"><preis>12,95</preis>"
-        "<preisPositionsIncluded>24</preisPositionsIncluded><preisPositionsInterval>4</preisPositionsInterval></article>"
-        "<article number=\"SEITE\" name=\"Seite\" dsc=\"\" active=\"True\" system=\"True\"><preis>0,8</preis></article>"
-        "<article number=\"CD\" name=\"CD\" dsc=\"\" active=\"True\" system=\"True\"><preis>2,5</preis></article>"
-        "<article number=\"VERS\" name=\"Versand\" dsc=\"\" active=\"True\" system=\"True\"><preis>3,9</preis></article>"
-        "<article number=\"GEB\" name=\"Gebühr\" dsc=\"\" active=\"True\" system=\"True\"><preis>1,5</preis><addons>"
+        "<preisPositionsIncluded>24</preisPositionsIncluded><preisPositionsInterval>4</"
+        "preisPositionsInterval></article>"
+        "<article number=\"SEITE\" name=\"Seite\" dsc=\"\" active=\"True\" "
+        "system=\"True\"><preis>0,8</preis></article>"
+        "<article number=\"CD\" name=\"CD\" dsc=\"\" active=\"True\" "
+        "system=\"True\"><preis>2,5</preis></article>"
+        "<article number=\"VERS\" name=\"Versand\" dsc=\"\" active=\"True\" "
+        "system=\"True\"><preis>3,9</preis></article>"
+        "<article number=\"GEB\" name=\"Gebühr\" dsc=\"\" active=\"True\" "
+        "system=\"True\"><preis>1,5</preis><addons>"
         "<addon depends=\"country\" criteria=\"D\" group=\"Z\" value=\"2\"/>"
         "<addon depends=\"article\" criteria=\"BUCH\" group=\"Z\" value=\"3\"/>"
         "<addon depends=\"group\" criteria=\"XYZ\" group=\"Y\" value=\"1\"/></addons></article>"
@@ -131,11 +139,13 @@ int main(int argc, char** argv)
         } while (timer.nsecsElapsed() < 500'000'000LL);
         const double msPerOrder = double(timer.nsecsElapsed()) / 1e6 / runs;
         if (previous > 0)
-            std::printf("%10d %8d %16.4f %9.1fx %14.2f\n", size, runs, msPerOrder, msPerOrder / previous, total);
+            std::printf("%10d %8d %16.4f %9.1fx %14.2f\n", size, runs, msPerOrder, msPerOrder / previous,
+                        total);
         else
             std::printf("%10d %8d %16.4f %10s %14.2f\n", size, runs, msPerOrder, "-", total);
         previous = msPerOrder;
     }
-    std::printf("growth: time per order against the size ten times smaller (10x is linear, 100x quadratic)\n");
+    std::printf(
+        "growth: time per order against the size ten times smaller (10x is linear, 100x quadratic)\n");
     return 0;
 }

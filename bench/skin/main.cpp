@@ -103,8 +103,7 @@ void Populate(Scene& scene, const QImage& map)
     scene.box->Draw();
 }
 
-template <class F>
-double FramesPerSecond(F&& frame, int minimumFrames, qint64 minimumMs)
+template <class F> double FramesPerSecond(F&& frame, int minimumFrames, qint64 minimumMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -135,8 +134,8 @@ int main(int argc, char** argv)
         },
         500, 2000);
 
-    std::printf("skin paint box %dx%d, %d controls (%zu buttons with alpha pictures, panels, labels)\n", kWidth,
-                kHeight, kControls, scene.buttons.size());
+    std::printf("skin paint box %dx%d, %d controls (%zu buttons with alpha pictures, panels, labels)\n",
+                kWidth, kHeight, kControls, scene.buttons.size());
     std::printf("full redraw:    %10.1f frames/s  (%.3f ms per frame)\n", full, 1000.0 / full);
     std::printf("partial redraw: %10.1f frames/s  (%.3f ms per frame, one button's state change)\n", partial,
                 1000.0 / partial);

@@ -14,9 +14,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include "business/image/imagethumbnailer.h"
 #include "support/exifjpeg.h"
@@ -39,7 +39,8 @@ QImage PhotoLike(int width, int height, unsigned seed)
             const int r = (x * 255 / width + shift) % 256;
             const int g = (y * 255 / height + 2 * shift) % 256;
             const int b = ((x + y) * 127 / (width + height) + 64) % 256;
-            line[x] = qRgb(std::clamp(r + grain, 0, 255), std::clamp(g + grain, 0, 255), std::clamp(b + grain, 0, 255));
+            line[x] = qRgb(std::clamp(r + grain, 0, 255), std::clamp(g + grain, 0, 255),
+                           std::clamp(b + grain, 0, 255));
         }
     }
     return image;
@@ -79,7 +80,8 @@ bool RunTool(const QString& program, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 QString FindTool(const QString& name)
@@ -102,8 +104,8 @@ void ThumbOurs(const QString& path, bool useExif)
     QImage target;
     int width = 0;
     int height = 0;
-    kvr::TImageThumbnailer().MakeThumbFromFile(path, &target, kBoxWidth, kBoxHeight, false, Qt::white, false, true,
-                                               useExif, width, height);
+    kvr::TImageThumbnailer().MakeThumbFromFile(path, &target, kBoxWidth, kBoxHeight, false, Qt::white, false,
+                                               true, useExif, width, height);
 }
 
 void PrintRow(const QString& label, double ms, double ours)
@@ -146,13 +148,21 @@ int main(int argc, char** argv)
     const QString out = dir.filePath(QStringLiteral("out.jpg"));
     std::vector<Peer> peers = {
         {QStringLiteral("djpeg -scale 1/8 (decode limit)"), FindTool(QStringLiteral("djpeg")),
-         [](const QString& in, const QString&) { return QStringList{"-scale", "1/8", "-outfile", "/dev/null", in}; }},
+         [](const QString& in, const QString&) {
+             return QStringList{"-scale", "1/8", "-outfile", "/dev/null", in};
+         }},
         {QStringLiteral("djpeg -scale 1/4 (our decode scale)"), FindTool(QStringLiteral("djpeg")),
-         [](const QString& in, const QString&) { return QStringList{"-scale", "1/4", "-outfile", "/dev/null", in}; }},
+         [](const QString& in, const QString&) {
+             return QStringList{"-scale", "1/4", "-outfile", "/dev/null", in};
+         }},
         {QStringLiteral("vipsthumbnail --size 160x120"), FindTool(QStringLiteral("vipsthumbnail")),
-         [](const QString& in, const QString& o) { return QStringList{in, "--size", "160x120", "-o", o}; }},
+         [](const QString& in, const QString& o) {
+             return QStringList{in, "--size", "160x120", "-o", o};
+         }},
         {QStringLiteral("convert -thumbnail 160x120"), FindTool(QStringLiteral("convert")),
-         [](const QString& in, const QString& o) { return QStringList{in, "-thumbnail", "160x120", o}; }},
+         [](const QString& in, const QString& o) {
+             return QStringList{in, "-thumbnail", "160x120", o};
+         }},
     };
 
     const int runs = 9;
@@ -169,8 +179,9 @@ int main(int argc, char** argv)
 
     const int folderRuns = 3;
     std::printf("\nFolder of 100 12 MP JPEGs on %d threads (median of %d runs)\n", cores, folderRuns);
-    const double oursFolder =
-        Time(folderRuns, [&] { QtConcurrent::blockingMap(folder, [](const QString& p) { ThumbOurs(p, false); }); });
+    const double oursFolder = Time(folderRuns, [&] {
+        QtConcurrent::blockingMap(folder, [](const QString& p) { ThumbOurs(p, false); });
+    });
     PrintRow(QStringLiteral("TImageThumbnailer (this program)"), oursFolder, oursFolder);
     for (const Peer& peer : peers) {
         if (peer.program.isEmpty())

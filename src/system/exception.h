@@ -77,8 +77,7 @@ QStringList ExceptionDump(const std::exception& e);
 [[noreturn]] void RethrowWrapped(const QString& context);
 
 /// Runs `body`; an error leaving it is wrapped with `context` (see RethrowWrapped).
-template <class F>
-decltype(auto) Guarded(const QString& context, F&& body)
+template <class F> decltype(auto) Guarded(const QString& context, F&& body)
 {
     try {
         return std::forward<F>(body)();

@@ -8,10 +8,8 @@
 namespace kvr {
 
 TFileList::TFileList(const QString& folder, Kind kind, bool recursive, DirectoryEvent onDirectory)
-    : m_root(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')),
-      m_kind(kind),
-      m_recursive(recursive),
-      m_onDirectory(std::move(onDirectory))
+    : m_root(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')), m_kind(kind),
+      m_recursive(recursive), m_onDirectory(std::move(onDirectory))
 {
     Scan(QString());
 }
@@ -27,7 +25,8 @@ void TFileList::Scan(const QString& subFolder)
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
-        const QString name = subFolder.isEmpty() ? entry.fileName() : subFolder + QLatin1Char('/') + entry.fileName();
+        const QString name =
+            subFolder.isEmpty() ? entry.fileName() : subFolder + QLatin1Char('/') + entry.fileName();
         const bool isDir = entry.isDir();
         // Linked folders are not entered, so a link back up cannot make the scan endless.
         if (isDir && m_kind == Kind::Files && m_recursive && !entry.isSymLink())

@@ -116,7 +116,8 @@ QStringList SplitLines(const QByteArray& bytes)
 }
 
 /// Starts `process` and waits for its end; returns the exit code, -1 after a crash.
-int RunToEnd(QProcess& process, const QString& workingFolder, const QString& program, const QStringList& arguments)
+int RunToEnd(QProcess& process, const QString& workingFolder, const QString& program,
+             const QStringList& arguments)
 {
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
@@ -146,7 +147,7 @@ void CopyFileOrThrow(const QString& source, const QString& target, bool failIfEx
     if (!fs::is_regular_file(from, ec)) {
         if (!ec)
             ec = std::make_error_code(fs::exists(from) ? std::errc::is_a_directory
-                                                        : std::errc::no_such_file_or_directory);
+                                                       : std::errc::no_such_file_or_directory);
         throw Exception(SystemErrorText(ec));
     }
     if (failIfExists && QFileInfo::exists(target))
@@ -183,8 +184,9 @@ void CheckDeletableAs(const QString& path, const QString& shownPath)
             throw Exception(QStringLiteral("Refusing to delete the root folder '%1'").arg(shownPath));
         for (const QString& folder : protectedFolders) {
             if (IsSameOrAncestor(form, folder))
-                throw Exception(QStringLiteral("Refusing to delete '%1': it is or holds the protected folder '%2'")
-                                    .arg(shownPath, folder));
+                throw Exception(
+                    QStringLiteral("Refusing to delete '%1': it is or holds the protected folder '%2'")
+                        .arg(shownPath, folder));
         }
     }
 }
@@ -282,8 +284,8 @@ int TFileTools::Execute(const QString& workingFolder, const QString& program, co
     return RunToEnd(process, workingFolder, program, arguments);
 }
 
-int TFileTools::ExecuteCaptured(const QString& workingFolder, const QString& program, const QStringList& arguments,
-                                QStringList& output, QStringList& errors)
+int TFileTools::ExecuteCaptured(const QString& workingFolder, const QString& program,
+                                const QStringList& arguments, QStringList& output, QStringList& errors)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -364,10 +366,10 @@ void TFileTools::CopyFile(const QString& source, const QString& target, bool fai
     try {
         CopyFileOrThrow(source, target, failIfExists);
     } catch (const std::exception& e) {
-        throw ApplicationException(QStringLiteral("TFileTools.CopyFile(%1,%2,%3)")
-                                       .arg(source, target,
-                                            failIfExists ? QStringLiteral("True") : QStringLiteral("False")),
-                                   e);
+        throw ApplicationException(
+            QStringLiteral("TFileTools.CopyFile(%1,%2,%3)")
+                .arg(source, target, failIfExists ? QStringLiteral("True") : QStringLiteral("False")),
+            e);
     }
 }
 
@@ -376,7 +378,8 @@ QString TFileTools::GetAppDataDir()
     return GetSpecialFolder(QStandardPaths::GenericDataLocation, QStringLiteral("AppData"));
 }
 
-QString TFileTools::GetSpecialFolder(QStandardPaths::StandardLocation folder, const QString& registryValueName)
+QString TFileTools::GetSpecialFolder(QStandardPaths::StandardLocation folder,
+                                     const QString& registryValueName)
 {
     // There is no second source for folder paths here; the name only documents which folder is meant.
     Q_UNUSED(registryValueName);

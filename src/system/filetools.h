@@ -41,8 +41,8 @@ public:
     /// is discarded. A failed start raises the system's error text.
     static int Execute(const QString& workingFolder, const QString& program, const QStringList& arguments);
     /// Like Execute, and collects standard output and standard error as lines.
-    static int ExecuteCaptured(const QString& workingFolder, const QString& program, const QStringList& arguments,
-                               QStringList& output, QStringList& errors);
+    static int ExecuteCaptured(const QString& workingFolder, const QString& program,
+                               const QStringList& arguments, QStringList& output, QStringList& errors);
 
     /// Creates the whole path; raises "Directory %s could not be created (Code %d, Error %s))".
     static void ForceDirectory(const QString& folder);
@@ -63,7 +63,8 @@ public:
     static QString GetAppDataDir();
     /// The folder of `folder`; `registryValueName` names it for the fallback lookup, which this platform
     /// does not have, so the result is empty when the system knows no such folder.
-    static QString GetSpecialFolder(QStandardPaths::StandardLocation folder, const QString& registryValueName);
+    static QString GetSpecialFolder(QStandardPaths::StandardLocation folder,
+                                    const QString& registryValueName);
     /// The system's path for the folder, empty when it has none.
     static QString GetSpecialFolderPath(QStandardPaths::StandardLocation folder);
 };

@@ -117,8 +117,8 @@ void TLogFile::Initialize()
     // An old log folder beside the program is removed, but never a folder of the same name that
     // happens to lie in whatever folder the program was started from.
     const QString relativeLog = GetLogDir(true);
-    const bool inProgramFolder = QDir::current().canonicalPath() ==
-                                 QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    const bool inProgramFolder =
+        QDir::current().canonicalPath() == QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     if (!m_noHomeDir && inProgramFolder && QFileInfo(relativeLog).isDir())
         TFileTools::DeletePath(relativeLog);
 
@@ -160,7 +160,8 @@ void TLogFile::Log(const QString& message, TLogLevel level)
             step = 4;
             QString suffix;
             if (failures > 0)
-                suffix = QStringLiteral(" - written after %1 retries (LastError %2)").arg(failures).arg(lastError);
+                suffix =
+                    QStringLiteral(" - written after %1 retries (LastError %2)").arg(failures).arg(lastError);
             const QByteArray line =
                 FormatLine(QDateTime::currentDateTime(), level, message, suffix).toUtf8() + "\r\n";
             step = 5;

@@ -21,8 +21,7 @@ struct TNotifyEvent
     Handler handler;
 
     /// The event that calls `method` on `object`.
-    template <class C>
-    static TNotifyEvent Bind(C* object, void (C::*method)(void* sender))
+    template <class C> static TNotifyEvent Bind(C* object, void (C::*method)(void* sender))
     {
         TNotifyEvent event;
         event.data = object;

@@ -39,7 +39,8 @@ void SetPrompter(IPrompter* prompter)
 
 void ShowInformation(const QString& text, const QString& title)
 {
-    Prompter().Show(IPrompter::Kind::Information, title, text, {IPrompter::Answer::Ok}, IPrompter::Answer::Ok);
+    Prompter().Show(IPrompter::Kind::Information, title, text, {IPrompter::Answer::Ok},
+                    IPrompter::Answer::Ok);
 }
 
 void ShowWarning(const QString& text, const QString& title)

@@ -41,7 +41,8 @@ bool TSafePath::LiesBelow(const QString& path, const QString& folder)
     const QString target = QFileInfo(path).canonicalFilePath();
     if (base.isEmpty() || target.isEmpty())
         return false;
-    return target == base || target.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+    return target == base ||
+           target.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }
 
 } // namespace kvr

@@ -32,8 +32,7 @@ public:
 using TXmlObjectFactory = std::function<std::unique_ptr<IXmlObject>()>;
 
 /// The factory of the item class T.
-template <class T>
-TXmlObjectFactory XmlObjectFactory()
+template <class T> TXmlObjectFactory XmlObjectFactory()
 {
     static_assert(std::is_base_of_v<IXmlObject, T>);
     return [] { return std::unique_ptr<IXmlObject>(std::make_unique<T>()); };

@@ -27,8 +27,8 @@ std::unique_ptr<IXmlObject> NewObject(const TXmlObjectFactory& factory, const QS
 
 } // namespace
 
-void TXmlObjectList::Load(const QDomElement& element, const TXmlObjectFactory& factory, bool except, bool append,
-                          const QString& name)
+void TXmlObjectList::Load(const QDomElement& element, const TXmlObjectFactory& factory, bool except,
+                          bool append, const QString& name)
 {
     try {
         if (!append)

@@ -43,15 +43,10 @@ public:
     int Count() const { return int(m_items.size()); }
     IXmlObject& Item(int index) const { return *m_items.at(index).object; }
     /// The item as its own class; null when it is of another class.
-    template <class T>
-    T* ItemAs(int index) const
-    {
-        return dynamic_cast<T*>(m_items.at(index).object.get());
-    }
+    template <class T> T* ItemAs(int index) const { return dynamic_cast<T*>(m_items.at(index).object.get()); }
     /// Appends `item`, taking ownership; `factory` creates objects of its class for Assign.
     void Add(std::unique_ptr<IXmlObject> item, TXmlObjectFactory factory);
-    template <class T>
-    void Add(std::unique_ptr<T> item)
+    template <class T> void Add(std::unique_ptr<T> item)
     {
         if constexpr (std::is_default_constructible_v<T>)
             Add(std::unique_ptr<IXmlObject>(std::move(item)), XmlObjectFactory<T>());

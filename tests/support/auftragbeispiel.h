@@ -14,8 +14,8 @@
 namespace kvr::test {
 
 /// An image position of article `artikelnr` printing `folder`/`filename`.
-inline TAuftragPositionBild& AddBeispielBild(TAuftrag& auftrag, const QString& artikelnr, const QString& folder,
-                                             const QString& filename)
+inline TAuftragPositionBild& AddBeispielBild(TAuftrag& auftrag, const QString& artikelnr,
+                                             const QString& folder, const QString& filename)
 {
     auto bild = std::make_unique<TAuftragPositionBild>();
     bild->SetArtikelNr(artikelnr);
@@ -73,7 +73,8 @@ inline void BuildBeispielAuftrag(TAuftrag& auftrag, const QString& folder, const
     artikel->SetAnzahl(1);
     auftrag.Positionen().Add(std::move(artikel));
 
-    TAuftragPositionBild& matt = AddBeispielBild(auftrag, QStringLiteral("P10"), folder, QStringLiteral("1-Straße.jpg"));
+    TAuftragPositionBild& matt =
+        AddBeispielBild(auftrag, QStringLiteral("P10"), folder, QStringLiteral("1-Straße.jpg"));
     matt.SetAnzahl(3);
     matt.SetPreis(0.1);
     matt.SetPreisBasis(12.5);
@@ -88,7 +89,8 @@ inline void BuildBeispielAuftrag(TAuftrag& auftrag, const QString& folder, const
     matt.SetAuspraegungCodes(QStringLiteral("KM RA"));
     matt.SetPreisAktion(true);
 
-    TAuftragPositionBild& buch = AddBeispielBild(auftrag, QStringLiteral("HEFT"), folder, QStringLiteral("2-buch.jpg"));
+    TAuftragPositionBild& buch =
+        AddBeispielBild(auftrag, QStringLiteral("HEFT"), folder, QStringLiteral("2-buch.jpg"));
     buch.SetPositionId(7);
     buch.SetArtikelSeitePositionCnt(2);
     buch.SetOberflaeche(TOberflaeche::Glanz());

@@ -32,8 +32,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(TLogFile::GetHomeDir()));
         for (const char* name : {"user", "system", "version"})
             WriteArchive(QString::fromLatin1(name),
-                         ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/") + QString::fromLatin1(name) +
-                                 QStringLiteral(".xml")));
+                         ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/") +
+                                 QString::fromLatin1(name) + QStringLiteral(".xml")));
         TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
         ASSERT_TRUE(QDir().mkpath(TempDir()));
     }
@@ -44,7 +44,10 @@ protected:
     QString HomePath() const { return m_home.Path(); }
 
     /// The order-archive password as Info-ZIP's -P option wants it.
-    static QString OrderPasswordText() { return QString::fromLatin1(TInstallationConfig::Instance().OrderPassword()); }
+    static QString OrderPasswordText()
+    {
+        return QString::fromLatin1(TInstallationConfig::Instance().OrderPassword());
+    }
 
     /// The names of the entries of `archive` as Info-ZIP lists them.
     static QStringList ZipEntries(const QString& archive)
@@ -60,7 +63,8 @@ protected:
     static QByteArray UnzipEntry(const QString& archive, const QString& entry)
     {
         const ProcessResult result =
-            RunProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), OrderPasswordText(), archive, entry});
+            RunProgram(QStringLiteral("unzip"),
+                       {QStringLiteral("-p"), QStringLiteral("-P"), OrderPasswordText(), archive, entry});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return result.out;
     }
@@ -68,7 +72,8 @@ protected:
 private:
     static void WriteArchive(const QString& name, const QByteArray& xml)
     {
-        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
+        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name +
+                                         QStringLiteral(".zip"),
                                      name + QStringLiteral(".xml"), xml, TSettings::GetSettingsZipPassword(),
                                      QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
     }

@@ -10,15 +10,15 @@
 
 #include <QColor>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QEventLoop>
+#include <QStringList>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
 #include "business/order/auftrag.h"
-#include "business/transfer/auftragsender.h"
 #include "business/order/iauftragstatistikrechner.h"
+#include "business/transfer/auftragsender.h"
 #include "platform/net/httpclient.h"
 #include "support/labapplicationfixture.h"
 #include "support/labsimfixture.h"
@@ -62,7 +62,10 @@ struct SenderRun
     {
         return int(std::count(statuses.begin(), statuses.end(), status));
     }
-    TAuftragSenderStatus Last() const { return statuses.empty() ? TAuftragSenderStatus::Verbinden : statuses.back(); }
+    TAuftragSenderStatus Last() const
+    {
+        return statuses.empty() ? TAuftragSenderStatus::Verbinden : statuses.back();
+    }
 };
 
 /// Wires `sender`, starts it and runs the event loop until it has ended. `onStatus` runs on this
@@ -121,7 +124,10 @@ protected:
         Internet().UploadVerification = TUploadVerification::FileSize;
     }
 
-    static TInternetUserSettings& Internet() { return TApplicationSettings::Instance().UserSettings().Internet(); }
+    static TInternetUserSettings& Internet()
+    {
+        return TApplicationSettings::Instance().UserSettings().Internet();
+    }
 
     /// An order of `count` different JPEG files named "<n>-bild<n>.jpg" in the work folder.
     TAuftrag& MakeAuftrag(int count)
@@ -151,8 +157,7 @@ protected:
         return m_auftrag->Positionen().Add(std::move(bild));
     }
 
-    template <class T>
-    T& NewSender(TAuftrag& auftrag)
+    template <class T> T& NewSender(TAuftrag& auftrag)
     {
         auto sender = std::make_unique<T>(auftrag, false);
         T& ref = *sender;
@@ -188,7 +193,8 @@ protected:
         for (const QString& host : {m_lab.UploadHost(), m_lab.ServiceHost()}) {
             try {
                 THttpClient client;
-                client.Get(QStringLiteral("http://") + host + m_lab.Url(QStringLiteral("check")) + QLatin1Char('?') + marker);
+                client.Get(QStringLiteral("http://") + host + m_lab.Url(QStringLiteral("check")) +
+                           QLatin1Char('?') + marker);
                 sent = true;
                 break;
             } catch (const std::exception&) {
@@ -204,11 +210,12 @@ protected:
                 break;
             QThread::msleep(20);
         }
-        requests.erase(std::remove_if(requests.begin(), requests.end(),
-                                      [](const QJsonObject& r) {
-                                          return r.value("rawquery").toString().startsWith(QLatin1String("marker="));
-                                      }),
-                       requests.end());
+        requests.erase(
+            std::remove_if(requests.begin(), requests.end(),
+                           [](const QJsonObject& r) {
+                               return r.value("rawquery").toString().startsWith(QLatin1String("marker="));
+                           }),
+            requests.end());
         return requests;
     }
     /// The answered requests of one service ("order.prepare"; a group name matches all its modes).
@@ -247,7 +254,9 @@ protected:
         QStringList commands;
         for (const QJsonObject& request : Requests(QStringLiteral("ftp"))) {
             if (request.contains("command"))
-                commands << (request.value("command").toString() + QLatin1Char(' ') + request.value("arg").toString()).trimmed();
+                commands << (request.value("command").toString() + QLatin1Char(' ') +
+                             request.value("arg").toString())
+                                .trimmed();
         }
         return commands;
     }
@@ -257,7 +266,8 @@ protected:
     {
         const QString folder = m_lab.OrderDir(sender.OrderNumber());
         for (const auto& position : sender.UploadPositions()) {
-            EXPECT_EQ(ReadAll(QDir(folder).filePath(position->UploadName())), ReadAll(position->GetFullFileName()))
+            EXPECT_EQ(ReadAll(QDir(folder).filePath(position->UploadName())),
+                      ReadAll(position->GetFullFileName()))
                 << position->UploadName().toStdString();
         }
         EXPECT_TRUE(QFile::exists(QDir(folder).filePath(sender.OrderNumber() + QStringLiteral(".dsc"))));

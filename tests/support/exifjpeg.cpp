@@ -50,7 +50,9 @@ QByteArray TExifBuilder::Tiff() const
         dirs[Ifd1].push_back({0x201, 4, 1, Number(0, 4)});
         dirs[Ifd1].push_back({0x202, 4, 1, Number(static_cast<std::uint32_t>(m_thumbnail.size()), 4)});
     }
-    const auto dirSize = [](const std::vector<Entry>& d) { return static_cast<std::uint32_t>(2 + 12 * d.size() + 4); };
+    const auto dirSize = [](const std::vector<Entry>& d) {
+        return static_cast<std::uint32_t>(2 + 12 * d.size() + 4);
+    };
     const std::uint32_t ifd0 = 8;
     const std::uint32_t exif = ifd0 + dirSize(dirs[Ifd0]);
     const std::uint32_t ifd1 = exif + (hasExif ? dirSize(dirs[ExifIfd]) : 0);
@@ -129,10 +131,12 @@ QImage QuadrantImage(int width, int height)
         for (int x = 0; x < width; ++x) {
             const bool right = x >= width / 2;
             const bool bottom = y >= height / 2;
-            QRgb c = !bottom ? (right ? qRgb(0, 200, 0) : qRgb(220, 0, 0)) : (right ? qRgb(255, 255, 255) : qRgb(0, 0, 220));
+            QRgb c = !bottom ? (right ? qRgb(0, 200, 0) : qRgb(220, 0, 0))
+                             : (right ? qRgb(255, 255, 255) : qRgb(0, 0, 220));
             // A little texture so that the encoder has real work to do.
             const int n = ((x * 7 + y * 13) % 9) - 4;
-            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255),
+                           qBound(0, qBlue(c) + n, 255));
         }
     }
     return image;

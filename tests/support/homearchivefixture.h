@@ -43,9 +43,9 @@ protected:
     /// The entry of the home archive as Info-ZIP unpacks it.
     QByteArray UnzippedXml() const
     {
-        const ProcessResult result =
-            RunProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), SettingsPasswordText(),
-                                                 HomeArchive(), TSettingsArchive::EntryNameFor(m_fileName)});
+        const ProcessResult result = RunProgram(
+            QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), SettingsPasswordText(),
+                                      HomeArchive(), TSettingsArchive::EntryNameFor(m_fileName)});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return result.out;
     }

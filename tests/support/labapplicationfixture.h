@@ -20,8 +20,8 @@
 
 namespace kvr::test {
 
-/// Writes user.zip, version.zip and system.zip into a temporary home folder and creates the application singleton
-/// over them; destroys it again on destruction. The system settings list `servers` (host texts
+/// Writes user.zip, version.zip and system.zip into a temporary home folder and creates the application
+/// singleton over them; destroys it again on destruction. The system settings list `servers` (host texts
 /// "127.0.0.1:port") and send the card-payment pages to the simulator's service host.
 class LabApplicationHome
 {
@@ -35,8 +35,8 @@ public:
         EXPECT_TRUE(begin > 0 && end > begin);
         QByteArray list = "<servers>";
         for (int i = 0; i < servers.size(); ++i)
-            list += "<server id=\"" + QByteArray::number(i + 1) + "\">" + LabSimFixture::ServerText(servers[i]).toUtf8() +
-                    "</server>";
+            list += "<server id=\"" + QByteArray::number(i + 1) + "\">" +
+                    LabSimFixture::ServerText(servers[i]).toUtf8() + "</server>";
         system.replace(begin, end - begin, list);
         system.replace("http://127.0.0.1:47180", "http://" + lab.ServiceHost().toUtf8());
         WriteArchive(QStringLiteral("system"), system);
@@ -46,7 +46,8 @@ public:
         user.replace("<email></email>", "<email>" + email.toUtf8() + "</email>");
         WriteArchive(QStringLiteral("user"), user);
 
-        WriteArchive(QStringLiteral("version"), ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
+        WriteArchive(QStringLiteral("version"),
+                     ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
         TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
     }
     ~LabApplicationHome() { TApplicationSettings::DestroyInstance(); }
@@ -59,7 +60,8 @@ private:
     static void WriteArchive(const QString& name, const QByteArray& xml)
     {
         QDir().mkpath(TLogFile::GetHomeDir());
-        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
+        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name +
+                                         QStringLiteral(".zip"),
                                      name + QStringLiteral(".xml"), xml, TSettings::GetSettingsZipPassword(),
                                      QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
     }

@@ -44,8 +44,8 @@ bool LabSimFixture::Start()
     process_->setProcessChannelMode(QProcess::SeparateChannels);
     process_->setStandardErrorFile(dir_->filePath("labsim.err"));
     process_->start(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(KVR_SOURCE_DIR) + "/tools/labsim/labsim", "--state", StateDir(), "--port", "0", "--port",
-            "0", "--config", config, "--watch-stdin"});
+                    {QStringLiteral(KVR_SOURCE_DIR) + "/tools/labsim/labsim", "--state", StateDir(), "--port",
+                     "0", "--port", "0", "--config", config, "--watch-stdin"});
     if (!process_->waitForStarted(kStartMs)) {
         error_ = "labsim did not start: " + process_->errorString();
         return false;

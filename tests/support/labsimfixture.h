@@ -13,7 +13,8 @@
 namespace kvr {
 
 /// Runs the lab simulator (tools/labsim) on free loopback ports for as long as the object lives.
-class LabSimFixture {
+class LabSimFixture
+{
 public:
     LabSimFixture();
     ~LabSimFixture();
@@ -32,7 +33,8 @@ public:
     QString UploadHost() const { return Host(UploadPort()); }
     static QString Host(quint16 port);
     /// A system-settings server text: "user:password@host".
-    static QString ServerText(const QString& host, const QString& user = "kvr", const QString& password = "kvr");
+    static QString ServerText(const QString& host, const QString& user = "kvr",
+                              const QString& password = "kvr");
     /// The path the simulator serves for a system-settings URL key ("order", "check", "upload", ...).
     QString Url(const QString& key) const;
 

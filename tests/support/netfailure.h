@@ -9,8 +9,7 @@
 namespace kvr::test {
 
 /// Runs `body`, which must raise a NetException, and returns that error (a test failure otherwise).
-template <class F>
-kvr::NetException NetFailure(F&& body)
+template <class F> kvr::NetException NetFailure(F&& body)
 {
     try {
         body();

@@ -59,8 +59,8 @@ public:
 
     /// A composed product: the parent with `positionid` and, after it, `seiten` page positions of
     /// `seitenArtikel`; the parent names its page count only when `mitAnzahl`.
-    TAuftragPositionBild& Buch(const QString& artikelnr, std::int32_t positionid, const QString& seitenArtikel,
-                               std::int32_t seiten, bool mitAnzahl = true)
+    TAuftragPositionBild& Buch(const QString& artikelnr, std::int32_t positionid,
+                               const QString& seitenArtikel, std::int32_t seiten, bool mitAnzahl = true)
     {
         TAuftragPositionBild& parent = Bild(artikelnr, 1);
         parent.SetPositionId(positionid);

@@ -21,7 +21,10 @@ public:
         QList<Answer> buttons;
     };
 
-    explicit ScriptedPrompter(QList<Answer> answers = {}) : m_answers(std::move(answers)) { SetPrompter(this); }
+    explicit ScriptedPrompter(QList<Answer> answers = {}) : m_answers(std::move(answers))
+    {
+        SetPrompter(this);
+    }
     ~ScriptedPrompter() override { SetPrompter(nullptr); }
     ScriptedPrompter(const ScriptedPrompter&) = delete;
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;

@@ -35,7 +35,8 @@ struct ProcessResult
 };
 
 /// Runs `program` with `arguments` in `workingDir` and waits for it.
-inline ProcessResult RunProgram(const QString& program, const QStringList& arguments, const QString& workingDir = {})
+inline ProcessResult RunProgram(const QString& program, const QStringList& arguments,
+                                const QString& workingDir = {})
 {
     QProcess process;
     if (!workingDir.isEmpty())
@@ -67,7 +68,10 @@ class LogCapture
 {
 public:
     LogCapture() : m_start(ReadAll(TLogFile::Instance().GetLogFileName()).size()) {}
-    QString Lines() const { return QString::fromUtf8(ReadAll(TLogFile::Instance().GetLogFileName()).mid(m_start)); }
+    QString Lines() const
+    {
+        return QString::fromUtf8(ReadAll(TLogFile::Instance().GetLogFileName()).mid(m_start));
+    }
 
 private:
     qsizetype m_start;

@@ -33,7 +33,10 @@ protected:
     static QString HomeArchive() { return TLogFile::GetHomeDir() + QStringLiteral("/user.zip"); }
 
     /// The shipped default document.
-    static QByteArray DefaultXml() { return ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/user.xml")); }
+    static QByteArray DefaultXml()
+    {
+        return ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/user.xml"));
+    }
 
     /// The default document after `change`.
     static QByteArray Changed(const QByteArray& xml, const std::function<void(QDomElement& root)>& change)
@@ -46,16 +49,17 @@ protected:
 
     static void WriteHomeArchive(const QByteArray& xml)
     {
-        TSettingsArchive::WriteEntry(HomeArchive(), QStringLiteral("user.xml"), xml, TSettings::GetSettingsZipPassword(),
-                                     QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
+        TSettingsArchive::WriteEntry(HomeArchive(), QStringLiteral("user.xml"), xml,
+                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+                                     TSettingsArchive::WriteMode::NewArchive);
     }
 
     /// The document in the home folder's user.zip as Info-ZIP unpacks it.
     static QDomDocument UnzippedDocument(const QString& archive = HomeArchive())
     {
-        const ProcessResult result = RunProgram(QStringLiteral("unzip"),
-                                                {QStringLiteral("-p"), QStringLiteral("-P"), SettingsPasswordText(),
-                                                 archive, QStringLiteral("user.xml")});
+        const ProcessResult result = RunProgram(
+            QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), SettingsPasswordText(),
+                                      archive, QStringLiteral("user.xml")});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return TSettings::ParseXml(result.out);
     }

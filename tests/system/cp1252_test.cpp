@@ -9,8 +9,10 @@ using namespace kvr;
 
 TEST(Cp1252Test, EncodesLatinAndTheHighRange)
 {
-    EXPECT_EQ(TCp1252::ToBytes(QStringLiteral("Größe 5 €")), QByteArray("Gr\xF6\xDF" "e 5 \x80"));
-    EXPECT_EQ(TCp1252::ToBytes(QStringLiteral("„Foto“ – Š")), QByteArray("\x84" "Foto\x93 \x96 \x8A"));
+    EXPECT_EQ(TCp1252::ToBytes(QStringLiteral("Größe 5 €")), QByteArray("Gr\xF6\xDF"
+                                                                        "e 5 \x80"));
+    EXPECT_EQ(TCp1252::ToBytes(QStringLiteral("„Foto“ – Š")), QByteArray("\x84"
+                                                                         "Foto\x93 \x96 \x8A"));
 }
 
 TEST(Cp1252Test, EveryByteDecodesAndEncodesBackToItself)

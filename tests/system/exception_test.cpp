@@ -10,9 +10,8 @@ using namespace kvr;
 TEST(ApplicationExceptionTest, WrapOfAWrapHasTheDirectCauseFirst)
 {
     try {
-        Guarded("TOuter.Run", [] {
-            Guarded("TInner.Execute", [] { throw std::runtime_error("disk full"); });
-        });
+        Guarded("TOuter.Run",
+                [] { Guarded("TInner.Execute", [] { throw std::runtime_error("disk full"); }); });
         FAIL();
     } catch (const ApplicationException& e) {
         EXPECT_EQ(e.Message(), "TOuter.Run");
@@ -21,9 +20,9 @@ TEST(ApplicationExceptionTest, WrapOfAWrapHasTheDirectCauseFirst)
         EXPECT_EQ(e.Context()[0].className, "ApplicationException");
         EXPECT_EQ(e.Context()[1].text, "disk full");
         EXPECT_EQ(e.Context()[1].className, "std::runtime_error");
-        EXPECT_EQ(ExceptionDump(e), QStringList({"std::runtime_error: disk full",
-                                                 "ApplicationException: TInner.Execute",
-                                                 "ApplicationException: TOuter.Run"}));
+        EXPECT_EQ(ExceptionDump(e),
+                  QStringList({"std::runtime_error: disk full", "ApplicationException: TInner.Execute",
+                               "ApplicationException: TOuter.Run"}));
     }
 }
 
@@ -48,7 +47,8 @@ TEST(GuardEntryTest, SwallowsSilentAbortQuietlyAndReportsOthers)
 TEST(GuardEntryTest, AReportThatFailsItselfNeverLeavesAWorkerThread)
 {
     // The report of an error may fail too, as a log that cannot be written does.
-    SetExceptionHandler([](const std::exception&) { throw Exception("Logging failed (DebugStep 3): disk full"); });
+    SetExceptionHandler(
+        [](const std::exception&) { throw Exception("Logging failed (DebugStep 3): disk full"); });
     bool result = true;
     std::thread worker([&] { result = GuardEntry([] { throw Exception("bad"); }); });
     worker.join();

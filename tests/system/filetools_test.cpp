@@ -99,7 +99,13 @@ TEST_F(FileToolsTest, DeleteRefusesProtectedFolders)
     WriteFile(programHome + "/keep.txt", "keep");
 
     const QString refused[] = {
-        "", "   ", home, home + "/", home + "/*.*", programHome, programHome + "/*",
+        "",
+        "   ",
+        home,
+        home + "/",
+        home + "/*.*",
+        programHome,
+        programHome + "/*",
         QFileInfo(programHome).path(), // a folder that holds the home folder
     };
     for (const QString& path : refused) {
@@ -149,7 +155,8 @@ TEST_F(FileToolsTest, Sizes)
 TEST_F(FileToolsTest, FileVersionOfTheProgramHasFourParts)
 {
     const QString version = TFileTools::GetFileVersion(QCoreApplication::applicationFilePath());
-    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(version).hasMatch()) << version.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(version).hasMatch())
+        << version.toStdString();
     EXPECT_TRUE(version.startsWith(KVR_VERSION)) << version.toStdString();
 
     WriteFile(Path("other.so"), "ELF");
@@ -162,9 +169,10 @@ TEST_F(FileToolsTest, ExecuteRunsTheProgramInTheFolderWithoutAShell)
     QDir().mkpath(Path("run"));
     // An argument full of shell syntax reaches the program untouched.
     const QString tricky = "a b; touch pwned $(id) `id` > x";
-    EXPECT_EQ(TFileTools::Execute(Path("run"), "/bin/sh",
-                                  {"-c", "pwd > where.txt; printf %s \"$1\" > arg.txt; exit 7", "sh", tricky}),
-              7);
+    EXPECT_EQ(
+        TFileTools::Execute(Path("run"), "/bin/sh",
+                            {"-c", "pwd > where.txt; printf %s \"$1\" > arg.txt; exit 7", "sh", tricky}),
+        7);
     EXPECT_EQ(QString::fromLocal8Bit(ReadFile(Path("run/where.txt"))).trimmed(),
               QFileInfo(Path("run")).canonicalFilePath());
     EXPECT_EQ(QString::fromLocal8Bit(ReadFile(Path("run/arg.txt"))), tricky);
@@ -222,7 +230,7 @@ TEST_F(FileToolsTest, FindInFile)
     struct Case
     {
         const char* what;
-        qint64 at;          // where "Needle" is written into a file of 'x'
+        qint64 at; // where "Needle" is written into a file of 'x'
         QByteArray search;
         bool caseSensitive;
         qint64 expected;
@@ -269,7 +277,8 @@ TEST_F(FileToolsTest, CopyFile)
         TFileTools::CopyFile(Path("src.txt"), Path("dst.txt"), true);
         FAIL();
     } catch (const ApplicationException& e) {
-        EXPECT_EQ(e.Message(), QString("TFileTools.CopyFile(%1,%2,True)").arg(Path("src.txt"), Path("dst.txt")));
+        EXPECT_EQ(e.Message(),
+                  QString("TFileTools.CopyFile(%1,%2,True)").arg(Path("src.txt"), Path("dst.txt")));
         ASSERT_EQ(e.Context().size(), 1u);
         EXPECT_EQ(e.Context()[0].text, "File exists");
     }
@@ -291,7 +300,8 @@ TEST_F(FileToolsTest, CopyFile)
         EXPECT_EQ(e.Context().at(0).text, "No such file or directory");
     }
     EXPECT_EQ(ReadFile(Path("dst.txt")), "new content");
-    EXPECT_THROW(TFileTools::CopyFile(Path("src.txt"), Path("nofolder/dst.txt"), false), ApplicationException);
+    EXPECT_THROW(TFileTools::CopyFile(Path("src.txt"), Path("nofolder/dst.txt"), false),
+                 ApplicationException);
 
     // No half-written copies are left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),

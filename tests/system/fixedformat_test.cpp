@@ -11,8 +11,8 @@ TEST(FixedFormat, Booleans)
 {
     EXPECT_EQ(TFixedFormat::BoolToText(true), QStringLiteral("True"));
     EXPECT_EQ(TFixedFormat::BoolToText(false), QStringLiteral("False"));
-    const std::vector<std::pair<QString, bool>> reads = {
-        {"True", true}, {"TRUE", true}, {"false", false}, {"0", false}, {"-1", true}, {"2", true}};
+    const std::vector<std::pair<QString, bool>> reads = {{"True", true}, {"TRUE", true}, {"false", false},
+                                                         {"0", false},   {"-1", true},   {"2", true}};
     for (const auto& [text, value] : reads)
         EXPECT_EQ(TFixedFormat::TextToBool(text), value) << text.toStdString();
     for (const QString text : {"", "yes", "1,5"}) {

@@ -85,7 +85,10 @@ TEST_F(LogFileTest, WritesOneCrLfLinePerCallAndSkipsDebugWhenOff)
 TEST_F(LogFileTest, DebugLineWithDebugOffOpensNoFile)
 {
     int opens = 0;
-    log().SetFileOpener([&](QFile& f, QIODevice::OpenMode m) { ++opens; return f.open(m); });
+    log().SetFileOpener([&](QFile& f, QIODevice::OpenMode m) {
+        ++opens;
+        return f.open(m);
+    });
     log().Log("nothing", TLogLevel::Debug);
     EXPECT_EQ(opens, 0);
     EXPECT_FALSE(QFile::exists(log().GetLogFileName()));
@@ -195,7 +198,8 @@ TEST_F(LogFileTest, LinesFromSeveralThreadsArriveWholeAndOnce)
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([t] {
             for (int i = 0; i < kLines; ++i)
-                TLogFile::Instance().Log(QStringLiteral("thread %1 line %2 end").arg(t).arg(i), TLogLevel::Information);
+                TLogFile::Instance().Log(QStringLiteral("thread %1 line %2 end").arg(t).arg(i),
+                                         TLogLevel::Information);
         });
     }
     for (std::thread& writer : writers)

@@ -26,7 +26,8 @@ TEST(NotifyEventListTest, NotifiesInAttachmentOrder)
     TNotifyEventList list;
     EXPECT_EQ(list.Attach(TNotifyEvent::Bind(&b, &Listener::Changed)), 0);
     EXPECT_EQ(list.Attach(TNotifyEvent::Bind(&a, &Listener::Changed)), 1);
-    EXPECT_EQ(list.Attach(TNotifyEvent::Bind(&a, &Listener::Other)), 2) << "another handler of the same object";
+    EXPECT_EQ(list.Attach(TNotifyEvent::Bind(&a, &Listener::Other)), 2)
+        << "another handler of the same object";
 
     void* seen = nullptr;
     list.Attach(TNotifyEvent::Make(&seen, "spy", [&seen](void* sender) { seen = sender; }));

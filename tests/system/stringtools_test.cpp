@@ -37,15 +37,15 @@ TEST(StringToolsTest, CompareVersion)
         int expected;
     };
     const Case cases[] = {
-        {"3.6.0.10", "3.6.0.9", 1},  // numeric, not text order
+        {"3.6.0.10", "3.6.0.9", 1}, // numeric, not text order
         {"3.6.0.9", "3.6.0.10", -1},
         {"", "0.0.0.0", 0},
         {"0.0.0.0", "", 0},
         {"3.6.0.12", "3.6.0.12", 0},
-        {"3.6", "3.6.0.1", 0},       // parts of b beyond a's count are not looked at
+        {"3.6", "3.6.0.1", 0}, // parts of b beyond a's count are not looked at
         {"3.7.0.1", "3.6", 1},
         {"3.5.9.9", "3.6", -1},
-        {"3.6.0.1", "3.6", 1},       // missing parts of b count as 0
+        {"3.6.0.1", "3.6", 1}, // missing parts of b count as 0
         {"3.6.0.0", "3.6", 0},
         {"4", "3.9.9.9", 1},
         {"", "0.0.0.1", -1},
@@ -102,7 +102,7 @@ TEST(StringToolsTest, IsValidEmail)
         {"max@ho+st.de", false},       // part before the last with a foreign character
         {"<max@host.de>", false},
         {"max?@host.de", false},
-        {"max.host.de", false},        // no "@"
+        {"max.host.de", false}, // no "@"
         {"", false},
     };
     for (const Case& c : cases)

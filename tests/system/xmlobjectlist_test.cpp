@@ -116,7 +116,8 @@ TEST(XmlObjectListTest, LoadFailureIsWrappedAndKeepsEarlierItems)
     EXPECT_EQ(Values(list), QStringList({"i=1"}));
 
     try {
-        list.Load(root, [] { return std::unique_ptr<IXmlObject>(); }, false, false, "i");
+        list.Load(
+            root, [] { return std::unique_ptr<IXmlObject>(); }, false, false, "i");
         FAIL();
     } catch (const ApplicationException& e) {
         EXPECT_TRUE(e.Context().at(0).text.endsWith("does not implement IXmlObject"));

@@ -58,10 +58,12 @@ void Pack(const QString& xmlPath, const QString& archivePath)
 
 void Unpack(const QString& archivePath, const QString& xmlPath)
 {
-    const QByteArray xml = kvr::TSettingsArchive::ReadEntry(
-        archivePath, kvr::TSettingsArchive::EntryNameFor(archivePath), kvr::TSettings::GetSettingsZipPassword());
+    const QByteArray xml =
+        kvr::TSettingsArchive::ReadEntry(archivePath, kvr::TSettingsArchive::EntryNameFor(archivePath),
+                                         kvr::TSettings::GetSettingsZipPassword());
     if (xmlPath.isEmpty()) {
-        if (std::fwrite(xml.constData(), 1, static_cast<size_t>(xml.size()), stdout) != static_cast<size_t>(xml.size()))
+        if (std::fwrite(xml.constData(), 1, static_cast<size_t>(xml.size()), stdout) !=
+            static_cast<size_t>(xml.size()))
             throw kvr::Exception(QStringLiteral("writing to standard output failed"));
         std::fflush(stdout);
     } else {

@@ -4,9 +4,9 @@
 
 #include <QDir>
 
+#include "business/cart/istatuswindow.h"
 #include "business/order/auftrag.h"
 #include "business/orderfiles/auftragexporter.h"
-#include "business/cart/istatuswindow.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/user/usersettings.h"
 #include "system/exception.h"
@@ -26,11 +26,10 @@ bool TAuftragCustomSaveGameExportController::AskSave(const TAuftrag& auftrag)
 {
     if (!auftrag.ArchivId().isEmpty() || auftrag.GetBildPositionCount() == 0)
         return false;
-    const IPrompter::Answer answer =
-        Prompter().Show(IPrompter::Kind::Confirmation, QString(),
-                        QStringLiteral("Wollen Sie den Inhalt des Warenkorbs speichern?"),
-                        {IPrompter::Answer::Yes, IPrompter::Answer::No, IPrompter::Answer::Cancel},
-                        IPrompter::Answer::Yes);
+    const IPrompter::Answer answer = Prompter().Show(
+        IPrompter::Kind::Confirmation, QString(),
+        QStringLiteral("Wollen Sie den Inhalt des Warenkorbs speichern?"),
+        {IPrompter::Answer::Yes, IPrompter::Answer::No, IPrompter::Answer::Cancel}, IPrompter::Answer::Yes);
     if (answer == IPrompter::Answer::Cancel)
         throw SilentAbort(QStringLiteral("Shutdown aborted"));
     return answer == IPrompter::Answer::Yes;

@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "business/order/auftrag.h"
 #include "business/cart/auftragcustomsavegameexportcontroller.h"
+#include "business/order/auftrag.h"
 #include "business/orderfiles/auftragimporter.h"
 #include "business/orderfiles/auftragkvrwriter.h"
-#include "business/pricing/auftragpreispruefer.h"
 #include "business/orderfiles/auftraguploadxmlreader.h"
 #include "business/orderfiles/auftragxmlreader.h"
+#include "business/pricing/auftragpreispruefer.h"
 #include "business/zip/zipunpacker.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/core/settingsarchive.h"
@@ -76,12 +76,13 @@ bool TAuftragFileSystemFinishedImportController::Prepare()
         return false;
     const QDir dir(folder);
     if (!dir.exists(QStringLiteral("auftrag.zip")) && !dir.exists(QStringLiteral("auftrag.dsc"))) {
-        ShowInformation(QStringLiteral("Das Verzeichnis kann nicht importiert werden. Es enthält keinen gültigen Auftrag."));
+        ShowInformation(QStringLiteral(
+            "Das Verzeichnis kann nicht importiert werden. Es enthält keinen gültigen Auftrag."));
         return false;
     }
     if (!dir.exists(TAuftragKvrWriter::FileName())) {
-        ShowInformation(QStringLiteral(
-            "Dieser Auftrag kann nicht importiert werden da er mit einer älteren Programmversion erstellt wurde."));
+        ShowInformation(QStringLiteral("Dieser Auftrag kann nicht importiert werden da er mit einer älteren "
+                                       "Programmversion erstellt wurde."));
         return false;
     }
     SetDirectory(folder);
@@ -98,9 +99,13 @@ void TAuftragFileSystemFinishedImportController::Import(TAuftrag& auftrag)
             try {
                 // Entries a saved cart still uses are not overwritten.
                 TZipUnpacker(container, TApplicationSettings::GetAuftragZipPassword())
-                    .Extract(tempDir, [this](const TZipUnpacker::Entry& entry) { return !m_kept.contains(entry.name); });
+                    .Extract(tempDir, [this](const TZipUnpacker::Entry& entry) {
+                        return !m_kept.contains(entry.name);
+                    });
             } catch (const Exception& e) {
-                throw Exception(QStringLiteral("Error unzipping import file %1: %2, Code (%3)").arg(container, e.Message()).arg(0));
+                throw Exception(QStringLiteral("Error unzipping import file %1: %2, Code (%3)")
+                                    .arg(container, e.Message())
+                                    .arg(0));
             }
             const QString fileData = QDir(tempDir).filePath(QStringLiteral("filedata.xml"));
             TAuftragImporter(Katalog()).Execute(container, auftrag);
@@ -130,11 +135,13 @@ void TAuftragFileSystemFinishedImportController::ClearTempDir()
             for (const auto& bild : saved.GetBildPositionen()) {
                 m_kept.insert(bild->Filename());
                 m_kept.insert(QStringLiteral("thumbs/") + bild->Filename());
-                m_kept.insert(QStringLiteral("thumbs/") + WithExtension(bild->Filename(), QStringLiteral(".jpg")));
+                m_kept.insert(QStringLiteral("thumbs/") +
+                              WithExtension(bild->Filename(), QStringLiteral(".jpg")));
             }
         } catch (const std::exception& e) {
-            TLogFile::Instance().Log(QStringLiteral("Saved order %1 could not be read: %2").arg(archive, ExceptionMessage(e)),
-                                     TLogLevel::Warning);
+            TLogFile::Instance().Log(
+                QStringLiteral("Saved order %1 could not be read: %2").arg(archive, ExceptionMessage(e)),
+                TLogLevel::Warning);
         }
     }
 
@@ -174,11 +181,14 @@ void TAuftragFileSystemFinishedImportController::ImportFiles(TAuftrag& auftrag, 
                 QString newName = WithExtension(orderName, extension);
                 if (m_kept.contains(newName)) {
                     const qsizetype dash = newName.indexOf(QLatin1Char('-'));
-                    newName = QStringLiteral("%1-%2").arg(++nextNumber).arg(dash > 0 ? newName.mid(dash + 1) : newName);
+                    newName = QStringLiteral("%1-%2")
+                                  .arg(++nextNumber)
+                                  .arg(dash > 0 ? newName.mid(dash + 1) : newName);
                 }
                 if (!TSafePath::IsBareName(newName))
                     throw Exception(QStringLiteral("Invalid file name '%1' in the file list").arg(newName));
-                TFileTools::CopyFile(m_directory + upload.UploadFilename(), QDir(tempDir).filePath(newName), false);
+                TFileTools::CopyFile(m_directory + upload.UploadFilename(), QDir(tempDir).filePath(newName),
+                                     false);
                 if (orderName != newName)
                     RenamePositionFile(auftrag, orderName, newName);
             }

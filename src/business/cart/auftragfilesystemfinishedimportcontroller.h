@@ -45,7 +45,10 @@ public:
     void CleanUp();
 
 protected:
-    QString ClassName() const override { return QStringLiteral("TAuftragFileSystemFinishedImportController"); }
+    QString ClassName() const override
+    {
+        return QStringLiteral("TAuftragFileSystemFinishedImportController");
+    }
 
 private:
     void ClearTempDir();

@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "business/cart/auftragcustomsavegameexportcontroller.h"
+#include "business/cart/istatuswindow.h"
 #include "business/catalogue/artikelkatalog.h"
 #include "business/catalogue/artikelrepository.h"
 #include "business/order/auftrag.h"
-#include "business/cart/auftragcustomsavegameexportcontroller.h"
 #include "business/orderfiles/auftragimporter.h"
-#include "business/cart/istatuswindow.h"
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -45,7 +45,8 @@ public:
 
 TAuftragSaveGameImportController::TAuftragSaveGameImportController() : m_status(CreateStatusWindow()) {}
 
-TAuftragSaveGameImportController::TAuftragSaveGameImportController(std::shared_ptr<const TArtikelKatalog> katalog)
+TAuftragSaveGameImportController::TAuftragSaveGameImportController(
+    std::shared_ptr<const TArtikelKatalog> katalog)
     : m_katalog(std::move(katalog)), m_status(CreateStatusWindow())
 {
 }
@@ -149,8 +150,10 @@ void TAuftragSaveGameImportController::CreateOrderPositions(const TAuftrag& sour
             QString thumbnail = thumbs.filePath(WithExtension(bild->Filename(), QStringLiteral(".jpg")));
             if (!QFileInfo(thumbnail).isFile()) {
                 const QString mask = thumbs.filePath(bild->Filename());
-                if (QFileInfo(mask).isFile() && QFileInfo(mask).suffix().compare(QStringLiteral("msk"), Qt::CaseInsensitive) == 0) {
-                    TLogFile::Instance().Log(QStringLiteral("Patching thumbnail ") + mask + QStringLiteral(" to ") + thumbnail,
+                if (QFileInfo(mask).isFile() &&
+                    QFileInfo(mask).suffix().compare(QStringLiteral("msk"), Qt::CaseInsensitive) == 0) {
+                    TLogFile::Instance().Log(QStringLiteral("Patching thumbnail ") + mask +
+                                                 QStringLiteral(" to ") + thumbnail,
                                              TLogLevel::Information);
                     if (!QFile::rename(mask, thumbnail))
                         throw ApplicationException(QStringLiteral("Error patching thumbnail"));
@@ -188,19 +191,21 @@ void TAuftragSaveGameImportController::ShowImportErrors(const std::vector<TPosit
         return;
     QStringList messages;
     for (const TPositionImportError& error : errors) {
-        const QString message =
-            error.kind == TPositionImportError::ArticleMissing
-                ? QStringLiteral("Positionen mit dem Artikel %1 wurden aus dem Auftrag entfernt, da dieser nicht mehr existiert.")
-                      .arg(error.name)
-                : QStringLiteral("Die Bilddatei %1 ist nicht mehr vorhanden. Die Position wurde daher aus dem Auftrag entfernt.")
-                      .arg(error.name);
+        const QString message = error.kind == TPositionImportError::ArticleMissing
+                                    ? QStringLiteral("Positionen mit dem Artikel %1 wurden aus dem Auftrag "
+                                                     "entfernt, da dieser nicht mehr existiert.")
+                                          .arg(error.name)
+                                    : QStringLiteral("Die Bilddatei %1 ist nicht mehr vorhanden. Die "
+                                                     "Position wurde daher aus dem Auftrag entfernt.")
+                                          .arg(error.name);
         if (!messages.contains(message))
             messages << message;
     }
     QString text = QStringLiteral("Beim Import sind folgende Probleme aufgetreten:");
     for (const QString& message : messages)
         text += QStringLiteral("\n\n") + message;
-    Prompter().Show(IPrompter::Kind::Warning, QString(), text, {IPrompter::Answer::Ok}, IPrompter::Answer::Ok);
+    Prompter().Show(IPrompter::Kind::Warning, QString(), text, {IPrompter::Answer::Ok},
+                    IPrompter::Answer::Ok);
 }
 
 } // namespace kvr

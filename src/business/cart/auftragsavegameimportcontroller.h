@@ -60,8 +60,8 @@ public:
     QString GetNewestSaveGame() const;
     /// Copies the image positions of `source` whose article and file exist into `target`; the others
     /// go to `errors`.
-    void CreateOrderPositions(const TAuftrag& source, TAuftrag& target, std::vector<TPositionImportError>& errors,
-                              const TileCallback& tile);
+    void CreateOrderPositions(const TAuftrag& source, TAuftrag& target,
+                              std::vector<TPositionImportError>& errors, const TileCallback& tile);
     /// The highest number in front of the first "-" of the order's image file names; 0 for none.
     static int GetMaxFileNumber(const TAuftrag& auftrag);
     /// One warning with each distinct problem, when there are any.

@@ -11,9 +11,8 @@ namespace kvr {
 void TArtikel::AddStaffelPreis(const TArtikelStaffelPreis& step)
 {
     m_staffel.push_back(step);
-    std::stable_sort(m_staffel.begin(), m_staffel.end(), [](const auto& a, const auto& b) {
-        return CompareStaffelPreisByMin(a, b) < 0;
-    });
+    std::stable_sort(m_staffel.begin(), m_staffel.end(),
+                     [](const auto& a, const auto& b) { return CompareStaffelPreisByMin(a, b) < 0; });
 }
 
 void TArtikel::AddAktionsPreis(const TArtikelAktionsPreis& rule)
@@ -24,9 +23,8 @@ void TArtikel::AddAktionsPreis(const TArtikelAktionsPreis& rule)
 void TArtikel::AddZuschlag(const TArtikelZuschlag& addon)
 {
     m_addons.push_back(addon);
-    std::stable_sort(m_addons.begin(), m_addons.end(), [](const auto& a, const auto& b) {
-        return CompareZuschlagByGroup(a, b) < 0;
-    });
+    std::stable_sort(m_addons.begin(), m_addons.end(),
+                     [](const auto& a, const auto& b) { return CompareZuschlagByGroup(a, b) < 0; });
 }
 
 void TArtikel::AddAuspraegung(const TArtikelAuspraegung& option)

@@ -30,7 +30,8 @@ const TArtikelAuspraegungValue* TArtikelAuspraegung::FindValue(const QString& co
     return nullptr;
 }
 
-const TArtikelAuspraegungValue* TArtikelAuspraegung::FindValueByText(const QString& text, bool mustExist) const
+const TArtikelAuspraegungValue* TArtikelAuspraegung::FindValueByText(const QString& text,
+                                                                     bool mustExist) const
 {
     for (auto it = m_values.rbegin(); it != m_values.rend(); ++it) {
         if (it->Text().compare(text, Qt::CaseInsensitive) == 0)

@@ -9,10 +9,10 @@ namespace kvr {
 
 bool TArtikelBooklet::Equals(const TArtikelBooklet& other) const
 {
-    return m_id == other.m_id && m_title == other.m_title && m_sourceArticle == other.m_sourceArticle
-        && m_targetArticle == other.m_targetArticle && m_targetArticlePage == other.m_targetArticlePage
-        && m_pagesMin == other.m_pagesMin && m_pagesMax == other.m_pagesMax
-        && m_autoSuggest == other.m_autoSuggest && m_optMode == other.m_optMode;
+    return m_id == other.m_id && m_title == other.m_title && m_sourceArticle == other.m_sourceArticle &&
+           m_targetArticle == other.m_targetArticle && m_targetArticlePage == other.m_targetArticlePage &&
+           m_pagesMin == other.m_pagesMin && m_pagesMax == other.m_pagesMax &&
+           m_autoSuggest == other.m_autoSuggest && m_optMode == other.m_optMode;
 }
 
 void TArtikelBooklet::Assign(const IXmlObject& source)
@@ -30,7 +30,9 @@ bool TArtikelBooklet::Equals(const IXmlObject& other) const
 void TArtikelBooklet::Load(const QDomElement& element)
 {
     Guarded(QStringLiteral("TArtikelBooklet.Load"), [&] {
-        auto attr = [&](const char* name) { return TXmlTools::RequiredAttribute(element, QLatin1String(name)); };
+        auto attr = [&](const char* name) {
+            return TXmlTools::RequiredAttribute(element, QLatin1String(name));
+        };
         m_id = attr("id");
         m_title = attr("title");
         m_sourceArticle = attr("sourceArticle");

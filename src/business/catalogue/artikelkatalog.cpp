@@ -33,8 +33,7 @@ QString Attr(const QDomElement& element, const char* name)
     return TXmlTools::RequiredAttribute(element, QLatin1String(name));
 }
 
-template <class F>
-void ForEachChild(const QDomElement& parent, F&& body)
+template <class F> void ForEachChild(const QDomElement& parent, F&& body)
 {
     for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         body(e);
@@ -94,7 +93,8 @@ const TArtikelBooklet* TArtikelKatalog::FindBooklet(const QString& sourceArticle
     return nullptr;
 }
 
-void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous, const THaendlerLookup& lookup)
+void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous,
+                              const THaendlerLookup& lookup)
 {
     m_artikel.Clear();
     m_produktLinien.clear();
@@ -131,7 +131,8 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous
             group.SetId(Attr(e, "id"));
             group.SetName(Attr(e, "name"));
             if (e.hasAttribute(QStringLiteral("specialEffects")))
-                group.SetSpecialEffects(TFixedFormat::TextToBool(e.attribute(QStringLiteral("specialEffects"))));
+                group.SetSpecialEffects(
+                    TFixedFormat::TextToBool(e.attribute(QStringLiteral("specialEffects"))));
             m_gruppen.push_back(group);
         });
     }
@@ -140,7 +141,8 @@ void TArtikelKatalog::ReadXml(const QDomDocument& doc, const THaendler& previous
                  [&](const QDomElement& e) { m_artikel.Add(ReadArtikel(e)); });
 }
 
-void TArtikelKatalog::ReadDealer(const QDomElement& root, const THaendler& previous, const THaendlerLookup& lookup)
+void TArtikelKatalog::ReadDealer(const QDomElement& root, const THaendler& previous,
+                                 const THaendlerLookup& lookup)
 {
     const QDomElement dealer = root.firstChildElement(QStringLiteral("dealer"));
     if (dealer.isNull()) {
@@ -186,8 +188,8 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
     if (!width.isNull()) {
         const QDomElement height = e.firstChildElement(QStringLiteral("height"));
         if (height.isNull())
-            throw Exception(QStringLiteral("Zu Artikel ") + a.Number()
-                            + QStringLiteral(" wurde zwar eine Breite, aber keine Höhe eingegeben"));
+            throw Exception(QStringLiteral("Zu Artikel ") + a.Number() +
+                            QStringLiteral(" wurde zwar eine Breite, aber keine Höhe eingegeben"));
         a.SetWidth(TArtikelXml::ParseInt(width.text()));
         a.SetHeight(TArtikelXml::ParseInt(height.text()));
     }
@@ -220,7 +222,8 @@ std::unique_ptr<TArtikel> TArtikelKatalog::ReadArtikel(const QDomElement& e) con
         TArtikelZuschlag addon;
         addon.SetDepends(TArtikelZuschlag::DependencyFromString(Attr(z, "depends")));
         if (z.hasAttribute(QStringLiteral("comparator")))
-            addon.SetComparator(TArtikelZuschlag::ComparatorFromString(z.attribute(QStringLiteral("comparator"))));
+            addon.SetComparator(
+                TArtikelZuschlag::ComparatorFromString(z.attribute(QStringLiteral("comparator"))));
         addon.SetCriteria(Attr(z, "criteria"));
         addon.SetGroup(Attr(z, "group"));
         addon.SetValue(TFixedFormat::TextToFloat(Attr(z, "value")));
@@ -297,15 +300,17 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
     if (a.PluginTitle())
         TXmlTools::AppendTextChild(e, QStringLiteral("plugintitle"), TFixedFormat::BoolToText(true));
     TXmlTools::AppendTextChild(e, QStringLiteral("preis"), TFixedFormat::FloatToText(a.Preis()));
-    TXmlTools::AppendTextChild(e, QStringLiteral("preisPositionsIncluded"), QString::number(a.PreisPositionsIncluded()));
-    TXmlTools::AppendTextChild(e, QStringLiteral("preisPositionsInterval"), QString::number(a.PreisPositionsInterval()));
+    TXmlTools::AppendTextChild(e, QStringLiteral("preisPositionsIncluded"),
+                               QString::number(a.PreisPositionsIncluded()));
+    TXmlTools::AppendTextChild(e, QStringLiteral("preisPositionsInterval"),
+                               QString::number(a.PreisPositionsInterval()));
 
     if (!a.Staffel().empty()) {
         QDomElement list = doc.createElement(QStringLiteral("staffel"));
         e.appendChild(list);
         for (const TArtikelStaffelPreis& step : a.Staffel()) {
             QDomElement s = TXmlTools::AppendTextChild(list, QStringLiteral("staffelpreis"),
-                                                      TFixedFormat::FloatToText(step.Preis()));
+                                                       TFixedFormat::FloatToText(step.Preis()));
             s.setAttribute(QStringLiteral("min"), QString::number(step.Min()));
             s.setAttribute(QStringLiteral("number"), step.Number());
             s.setAttribute(QStringLiteral("barcode"), step.Barcode());
@@ -316,7 +321,7 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
         e.appendChild(list);
         for (const TArtikelAktionsPreis& rule : a.Aktionen()) {
             QDomElement r = TXmlTools::AppendTextChild(list, QStringLiteral("aktionspreis"),
-                                                      TFixedFormat::FloatToText(rule.Value()));
+                                                       TFixedFormat::FloatToText(rule.Value()));
             r.setAttribute(QStringLiteral("interval"), QString::number(rule.Interval()));
             r.setAttribute(QStringLiteral("type"), TArtikelAktionsPreis::ReduzierungToString(rule.Type()));
         }
@@ -327,7 +332,8 @@ void TArtikelKatalog::WriteArtikel(QDomElement& parent, const TArtikel& a) const
         for (const TArtikelZuschlag& addon : a.Addons()) {
             QDomElement z = doc.createElement(QStringLiteral("addon"));
             z.setAttribute(QStringLiteral("depends"), TArtikelZuschlag::DependencyToString(addon.Depends()));
-            z.setAttribute(QStringLiteral("comparator"), TArtikelZuschlag::ComparatorToString(addon.Comparator()));
+            z.setAttribute(QStringLiteral("comparator"),
+                           TArtikelZuschlag::ComparatorToString(addon.Comparator()));
             z.setAttribute(QStringLiteral("criteria"), addon.Criteria());
             z.setAttribute(QStringLiteral("group"), addon.Group());
             z.setAttribute(QStringLiteral("value"), TFixedFormat::FloatToText(addon.Value()));

@@ -145,8 +145,9 @@ std::shared_ptr<const TArtikelKatalog> TArtikelRepository::Katalog()
     return CurrentKatalog();
 }
 
-std::shared_ptr<const TArtikel> TArtikelRepository::ShareArtikel(const std::shared_ptr<const TArtikelKatalog>& katalog,
-                                                                 const TArtikel* artikel) const
+std::shared_ptr<const TArtikel>
+TArtikelRepository::ShareArtikel(const std::shared_ptr<const TArtikelKatalog>& katalog,
+                                 const TArtikel* artikel) const
 {
     return std::shared_ptr<const TArtikel>(katalog, artikel ? artikel : &EmptyArtikel());
 }

@@ -11,7 +11,8 @@ void THaendler::SetZip(const QString& zip)
 
 void THaendler::SetType(const QString& type)
 {
-    const bool shop = type == QLatin1String("S") || type == QLatin1String("SP") || type == QLatin1String("SQ");
+    const bool shop =
+        type == QLatin1String("S") || type == QLatin1String("SP") || type == QLatin1String("SQ");
     m_typ = shop ? TypShop : TypPostal;
     m_intern = type == QLatin1String("V");
     m_deliveryChoice = type == QLatin1String("SP") || type == QLatin1String("SQ");

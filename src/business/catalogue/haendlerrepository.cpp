@@ -43,8 +43,8 @@ std::unique_ptr<THaendler> ReadHaendler(const QDomElement& element)
 
 const TSettingsDescriptor& THaendlerRepository::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("THaendlerRepository"), QStringLiteral("dealer.zip"),
-                                                true};
+    static const TSettingsDescriptor descriptor{QStringLiteral("THaendlerRepository"),
+                                                QStringLiteral("dealer.zip"), true};
     return descriptor;
 }
 
@@ -107,7 +107,8 @@ void THaendlerRepository::ReadXml(const QDomDocument& document)
         m_zentrale = TZentrale();
         m_zentrale.SetId(zentrale.isNull() ? -1 : TArtikelXml::ParseInt(zentrale.text()));
         const QDomElement dealers = TXmlTools::RequiredChild(root, QStringLiteral("dealers"));
-        for (QDomElement child = dealers.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        for (QDomElement child = dealers.firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement())
             list->Add(ReadHaendler(child));
     } catch (...) {
         // What was read up to the failure is the list now, as with any partial read.

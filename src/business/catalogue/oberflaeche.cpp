@@ -32,7 +32,8 @@ const TOberflaeche& TOberflaeche::FromInteger(int value)
     case 1:
         return Glanz();
     default:
-        throw Exception(QString::number(value) + QStringLiteral(" is no valid value for the TOberflaeche enum"));
+        throw Exception(QString::number(value) +
+                        QStringLiteral(" is no valid value for the TOberflaeche enum"));
     }
 }
 

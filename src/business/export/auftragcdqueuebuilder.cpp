@@ -42,7 +42,8 @@ void TAuftragCdQueueBuilder::Build(const TAuftrag& auftrag, AuftragList& list, s
         QString path;
         if (const auto* bild = dynamic_cast<const TAuftragPositionBild*>(item.get()))
             path = bild->GetFullFileName();
-        else if (const auto* cdFile = dynamic_cast<const TAuftragPositionCdFile*>(item.get()); cdFile && auftrag.CdOnly())
+        else if (const auto* cdFile = dynamic_cast<const TAuftragPositionCdFile*>(item.get());
+                 cdFile && auftrag.CdOnly())
             path = cdFile->GetFullFileName();
         else
             continue;

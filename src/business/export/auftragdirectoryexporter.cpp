@@ -44,13 +44,9 @@ TDirectoryExportFileOps TDirectoryExportFileOps::Default()
 
 TAuftragDirectoryExporter::TAuftragDirectoryExporter(TAuftrag& auftrag, const QString& exportDirectory,
                                                      std::int32_t auftragNr, std::int32_t haendlerNr)
-    : m_haendlerNr(haendlerNr)
-    , m_auftragNr(auftragNr)
-    , m_exportDirectory(exportDirectory)
-    , m_auftrag(auftrag)
-    , m_uploadPositions(TAuftragSender::BuildUploadPositions(auftrag))
-    , m_fileOps(TDirectoryExportFileOps::Default())
-    , m_clock([] { return QDateTime::currentDateTime(); })
+    : m_haendlerNr(haendlerNr), m_auftragNr(auftragNr), m_exportDirectory(exportDirectory),
+      m_auftrag(auftrag), m_uploadPositions(TAuftragSender::BuildUploadPositions(auftrag)),
+      m_fileOps(TDirectoryExportFileOps::Default()), m_clock([] { return QDateTime::currentDateTime(); })
 {
     const TApplicationSettings& app = TApplicationSettings::Instance();
     m_settings = app.UserSettings().DirectoryExport();
@@ -97,7 +93,8 @@ QString TAuftragDirectoryExporter::StatusText() const
     return m_statusText;
 }
 
-QString TAuftragDirectoryExporter::FolderName(std::int32_t haendlerNr, std::int32_t auftragNr, const QString& timeStamp)
+QString TAuftragDirectoryExporter::FolderName(std::int32_t haendlerNr, std::int32_t auftragNr,
+                                              const QString& timeStamp)
 {
     if (haendlerNr != 0 && auftragNr != 0)
         return QStringLiteral("%1.%2").arg(haendlerNr).arg(auftragNr);
@@ -168,7 +165,8 @@ void TAuftragDirectoryExporter::Execute()
         SetStatus(TAuftragDirectoryExporterStatus::Fertig);
         if (folderName == timeStamp)
             m_auftrag.SetArchivId(timeStamp);
-        m_auftrag.SetExportMediumDir(m_settings.DirectorySelection == TDirectoryExportDirectorySelection::dsUserDefined
+        m_auftrag.SetExportMediumDir(m_settings.DirectorySelection ==
+                                             TDirectoryExportDirectorySelection::dsUserDefined
                                          ? PathWithoutDrive(m_exportFolder)
                                          : folderName);
         m_done = true;
@@ -203,7 +201,8 @@ void TAuftragDirectoryExporter::PrepareExportFolder()
     const QDir folder(m_exportFolder);
     if (!folder.exists()) {
         if (!m_fileOps.makePath(m_exportFolder))
-            throw Exception(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(m_exportFolder));
+            throw Exception(
+                QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(m_exportFolder));
         m_createdFolder = true;
         return;
     }
@@ -212,11 +211,13 @@ void TAuftragDirectoryExporter::PrepareExportFolder()
         return;
     // Only an earlier export of the program is cleared; a folder of the customer's stays untouched.
     if (!QFileInfo::exists(folder.filePath(TAuftragKvrWriter::FileName())))
-        throw Exception(QStringLiteral("Das Verzeichnis %1 enthält Dateien, die nicht aus einem Export stammen.")
-                            .arg(m_exportFolder));
+        throw Exception(
+            QStringLiteral("Das Verzeichnis %1 enthält Dateien, die nicht aus einem Export stammen.")
+                .arg(m_exportFolder));
     for (const QFileInfo& file : files) {
         if (!QFile::remove(file.filePath()))
-            throw Exception(QStringLiteral("Die Datei %1 konnte nicht gelöscht werden.").arg(file.filePath()));
+            throw Exception(
+                QStringLiteral("Die Datei %1 konnte nicht gelöscht werden.").arg(file.filePath()));
     }
 }
 

@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QThread>
 
-#include "business/transfer/auftragsenderimageoptimizerthread.h"
 #include "business/order/auftraguploadpositionlist.h"
+#include "business/transfer/auftragsenderimageoptimizerthread.h"
 #include "business/transfer/ownerthreadcall.h"
 #include "settings/user/directoryexportusersettings.h"
 

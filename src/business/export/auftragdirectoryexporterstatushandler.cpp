@@ -10,8 +10,8 @@ void TAuftragDirectoryExporterStatusHandler::HandleStatus(const TAuftragDirector
     HandleStatus(exporter.Status(), exporter.StatusText(), picture);
 }
 
-void TAuftragDirectoryExporterStatusHandler::HandleStatus(TAuftragDirectoryExporterStatus status, const QString& text,
-                                                          IStatusPicture* picture)
+void TAuftragDirectoryExporterStatusHandler::HandleStatus(TAuftragDirectoryExporterStatus status,
+                                                          const QString& text, IStatusPicture* picture)
 {
     using S = TAuftragDirectoryExporterStatus;
     switch (status) {

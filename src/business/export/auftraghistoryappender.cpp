@@ -7,11 +7,11 @@
 #include <QFileInfo>
 
 #include "business/catalogue/artikelrepository.h"
-#include "business/order/auftrag.h"
-#include "business/pricing/auftragstatistik.h"
-#include "business/orderfiles/cp1252textfile.h"
 #include "business/catalogue/haendler.h"
 #include "business/catalogue/haendlerrepository.h"
+#include "business/order/auftrag.h"
+#include "business/orderfiles/cp1252textfile.h"
+#include "business/pricing/auftragstatistik.h"
 #include "business/pricing/preiskatalog.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/user/usersettings.h"
@@ -49,16 +49,15 @@ Cents SplitCents(TBetrag betrag)
 {
     const std::int64_t cents = betrag.RoundedToCents().Millionths() / 10000;
     const std::int64_t magnitude = std::llabs(cents);
-    return {cents < 0, QString::number(magnitude / 100), QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'))};
+    return {cents < 0, QString::number(magnitude / 100),
+            QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'))};
 }
 
 } // namespace
 
 TAuftragHistoryAppender::TAuftragHistoryAppender()
-    : m_homeDir(TApplicationSettings::HomeDir())
-    , m_currentDir(QDir::currentPath())
-    , m_programDir(TApplicationSettings::GetAppDir())
-    , m_clock([] { return QDateTime::currentDateTime(); })
+    : m_homeDir(TApplicationSettings::HomeDir()), m_currentDir(QDir::currentPath()),
+      m_programDir(TApplicationSettings::GetAppDir()), m_clock([] { return QDateTime::currentDateTime(); })
 {
     m_katalog = TArtikelRepository::Instance().CurrentKatalog();
     if (TApplicationSettings::HasInstance()) {
@@ -85,8 +84,8 @@ bool TAuftragHistoryAppender::IsDatentraegerNummer(const QString& number)
 QString TAuftragHistoryAppender::FormatPreis(TBetrag betrag)
 {
     const Cents cents = SplitCents(betrag);
-    return (cents.negative ? QStringLiteral("-") : QString()) + cents.integer + TFixedFormat::DecimalSeparator +
-           cents.decimals;
+    return (cents.negative ? QStringLiteral("-") : QString()) + cents.integer +
+           TFixedFormat::DecimalSeparator + cents.decimals;
 }
 
 QString TAuftragHistoryAppender::FormatGesamtwert(TBetrag betrag)
@@ -108,13 +107,15 @@ QStringList TAuftragHistoryAppender::BuildEntry(const TAuftrag& auftrag) const
     const TPreisKatalog katalog(m_katalog);
     const TAuftragStatistik statistik(auftrag, false, true, std::nullopt, katalog);
     const QDateTime now = m_clock();
-    const QString nummer = auftrag.Id().isEmpty() ? now.toString(QStringLiteral("yyyyMMddHHmmss")) : auftrag.Id();
+    const QString nummer =
+        auftrag.Id().isEmpty() ? now.toString(QStringLiteral("yyyyMMddHHmmss")) : auftrag.Id();
 
     QStringList lines;
     const TKunde& kunde = auftrag.Kunde();
     lines << PadCut(kunde.Name(), AdressBreite) + QStringLiteral("Auftragsdatum:      ") +
                  TFixedFormat::DateToText(now.date());
-    lines << PadCut(kunde.Strasse(), AdressBreite) + QStringLiteral("Auftragsnummer: ") + nummer.rightJustified(14);
+    lines << PadCut(kunde.Strasse(), AdressBreite) + QStringLiteral("Auftragsnummer: ") +
+                 nummer.rightJustified(14);
     lines << PadCut(Anschrift(kunde), AdressBreite) + QStringLiteral("Gesamtwert: ") +
                  FormatGesamtwert(statistik.TotalBetrag()).rightJustified(18);
     if (auftrag.LieferKundeActive()) {
@@ -126,9 +127,10 @@ QStringList TAuftragHistoryAppender::BuildEntry(const TAuftrag& auftrag) const
     lines << QStringLiteral("Händler").leftJustified(AdressBreite) +
                  (IsDatentraegerNummer(nummer) ? QStringLiteral("Datenträger Auftrag") : QString());
     const THaendler haendler = m_haendler ? *m_haendler : THaendler();
-    lines << haendler.Name().left(HaendlerBreite) << haendler.Name2().left(HaendlerBreite)
-          << haendler.Street().left(HaendlerBreite)
-          << (QStringLiteral("A-") + haendler.Zip() + QLatin1Char('-') + haendler.City()).left(HaendlerBreite);
+    lines
+        << haendler.Name().left(HaendlerBreite) << haendler.Name2().left(HaendlerBreite)
+        << haendler.Street().left(HaendlerBreite)
+        << (QStringLiteral("A-") + haendler.Zip() + QLatin1Char('-') + haendler.City()).left(HaendlerBreite);
     lines << QString();
     lines << QStringLiteral("Format").leftJustified(48) + QStringLiteral("Preis").rightJustified(9) +
                  QStringLiteral("Anzahl").rightJustified(8) + QStringLiteral("Gesamt").rightJustified(14);
@@ -172,7 +174,8 @@ void TAuftragHistoryAppender::MoveToUserHome(const QString& target)
 {
     Guarded(ClassName() + QStringLiteral(".MoveToUserHome"), [this, &target] {
         // Only the program's own folder can hold an old history; elsewhere the file is not ours.
-        if (QDir::cleanPath(QDir(m_currentDir).absolutePath()) != QDir::cleanPath(QDir(m_programDir).absolutePath()))
+        if (QDir::cleanPath(QDir(m_currentDir).absolutePath()) !=
+            QDir::cleanPath(QDir(m_programDir).absolutePath()))
             return;
         const QString source = QDir(m_currentDir).filePath(HistoryName);
         if (!QFileInfo(source).isFile())

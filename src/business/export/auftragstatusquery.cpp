@@ -10,8 +10,8 @@
 #include "settings/user/usersettings.h"
 #include "system/cp1252.h"
 #include "system/exception.h"
-#include "system/xmltools.h"
 #include "system/logfile.h"
+#include "system/xmltools.h"
 
 namespace kvr {
 
@@ -40,14 +40,16 @@ QString TAuftragStatusQuery::BuildUrl(const QString& auftragNr)
 {
     const TApplicationSettings& app = TApplicationSettings::Instance();
     const QString email = app.UserSettings().GetEmail();
-    const QByteArray key = QCryptographicHash::hash(TCp1252::ToBytes(
-                                                        (email.isEmpty() ? QStringLiteral("notavailable") : email).left(5) +
-                                                        QStringLiteral("status") + auftragNr),
-                                                    QCryptographicHash::Md5)
-                               .toHex();
-    return QStringLiteral("http://") + app.SystemSettings().DefaultServer().Host + app.SystemSettings().Urls().Order +
-           QStringLiteral("?mode=status&mail=") + TApplicationUrlBuilder::EncodeReserved(email) +
-           QStringLiteral("&order=") + TApplicationUrlBuilder::EncodeReserved(auftragNr) + QStringLiteral("&key=") +
+    const QByteArray key =
+        QCryptographicHash::hash(
+            TCp1252::ToBytes((email.isEmpty() ? QStringLiteral("notavailable") : email).left(5) +
+                             QStringLiteral("status") + auftragNr),
+            QCryptographicHash::Md5)
+            .toHex();
+    return QStringLiteral("http://") + app.SystemSettings().DefaultServer().Host +
+           app.SystemSettings().Urls().Order + QStringLiteral("?mode=status&mail=") +
+           TApplicationUrlBuilder::EncodeReserved(email) + QStringLiteral("&order=") +
+           TApplicationUrlBuilder::EncodeReserved(auftragNr) + QStringLiteral("&key=") +
            QString::fromLatin1(key);
 }
 
@@ -58,7 +60,8 @@ void TAuftragStatusQuery::Execute(const QString& auftragNr)
     const THttpResponse response = client->Get(url);
     const QDomDocument document = TXmlTools::ParseDocument(response.body, QStringLiteral("status answer"));
     const QString text = document.documentElement().firstChildElement(QStringLiteral("status")).text();
-    TLogFile::Instance().Log(QStringLiteral("Status for Auftrag %1 returned: %2").arg(auftragNr, text), TLogLevel::Debug);
+    TLogFile::Instance().Log(QStringLiteral("Status for Auftrag %1 returned: %2").arg(auftragNr, text),
+                             TLogLevel::Debug);
     m_status = StatusFromCode(text);
 }
 

@@ -78,8 +78,9 @@ QImage TGraphicTools::PngBytesWithAlpha(const QByteArray& data, const QString& n
     QImage straight = decoded.convertToFormat(QImage::Format_ARGB32);
     // A single transparent colour keeps the 0/255 alpha the decoder gives it; a real alpha channel keeps
     // its values; everything else, palette pictures with partial alpha included, is opaque.
-    const bool keepAlpha = transparencyMode == tmSingleColor
-        || (transparencyMode == tmPartialAlpha && (info.colorType == 4 || info.colorType == 6));
+    const bool keepAlpha =
+        transparencyMode == tmSingleColor ||
+        (transparencyMode == tmPartialAlpha && (info.colorType == 4 || info.colorType == 6));
     if (!keepAlpha) {
         for (int y = 0; y < straight.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(straight.scanLine(y));
@@ -108,10 +109,10 @@ bool TGraphicTools::HasTransparency(const QImage& bitmap)
 {
     if (bitmap.isNull() || !bitmap.hasAlphaChannel())
         return false;
-    const QImage argb = bitmap.format() == QImage::Format_ARGB32_Premultiplied
-            || bitmap.format() == QImage::Format_ARGB32
-        ? bitmap
-        : bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb =
+        bitmap.format() == QImage::Format_ARGB32_Premultiplied || bitmap.format() == QImage::Format_ARGB32
+            ? bitmap
+            : bitmap.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         if (std::any_of(line, line + argb.width(), [](QRgb p) { return qAlpha(p) != 255; }))

@@ -78,8 +78,8 @@ bool TImageFileColorspaceConverter::IsConverterAvailable(const QString& fileName
     return !FindConverter(fileName, programDir).isEmpty();
 }
 
-TImageFileColorspaceConverter::TCommand TImageFileColorspaceConverter::BuildCommand(const QString& source,
-                                                                                    const QString& destination) const
+TImageFileColorspaceConverter::TCommand
+TImageFileColorspaceConverter::BuildCommand(const QString& source, const QString& destination) const
 {
     const QString absoluteSource = QFileInfo(source).absoluteFilePath();
     const QFileInfo destinationInfo(destination);
@@ -93,8 +93,10 @@ TImageFileColorspaceConverter::TCommand TImageFileColorspaceConverter::BuildComm
     command.arguments << QStringLiteral("-v");
     // tificc has no quality option.
     if (GetConverterExeName(source) == QLatin1String("jpgicc"))
-        command.arguments << QStringLiteral("-q%1").arg(QualityFor(m_quality, QStringLiteral(".") + destinationInfo.suffix()));
-    command.arguments << InsideFolder(absoluteSource, dir) << InsideFolder(destinationInfo.absoluteFilePath(), dir);
+        command.arguments << QStringLiteral("-q%1").arg(
+            QualityFor(m_quality, QStringLiteral(".") + destinationInfo.suffix()));
+    command.arguments << InsideFolder(absoluteSource, dir)
+                      << InsideFolder(destinationInfo.absoluteFilePath(), dir);
     return command;
 }
 
@@ -119,19 +121,22 @@ void TImageFileColorspaceConverter::Execute(const QString& source, const QString
         LogLines(QStringLiteral("errout:"), QString::fromLocal8Bit(process.readAllStandardError()));
 
         if (exitCode != 0)
-            throw Exception(QStringLiteral("ColorspaceConversion in external process exit code %1").arg(exitCode));
+            throw Exception(
+                QStringLiteral("ColorspaceConversion in external process exit code %1").arg(exitCode));
         const QFileInfo result(destination);
         if (!result.exists())
             throw Exception(QStringLiteral("ColorspaceConversion in external process exited without file"));
         if (result.size() == 0)
-            throw Exception(QStringLiteral("ColorspaceConversion in external process exited with file size 0"));
+            throw Exception(
+                QStringLiteral("ColorspaceConversion in external process exited with file size 0"));
         CarryOverMetadata(source, destination);
     });
 }
 
 void TImageFileColorspaceConverter::LogLines(const QString& prefix, const QString& lines)
 {
-    for (const QString& line : lines.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         lines.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
         if (!line.trimmed().isEmpty())
             LogDebug(prefix + line);
     }

@@ -23,8 +23,7 @@ QImage ToRgb888(const QImage& image)
 }
 
 /// Calls `change(r, g, b)` with references to the channels of every pixel of a 24-bit bitmap.
-template <class F>
-void ForEachPixel(QImage& bitmap, F&& change)
+template <class F> void ForEachPixel(QImage& bitmap, F&& change)
 {
     if (bitmap.format() != QImage::Format_RGB888)
         bitmap = bitmap.convertToFormat(QImage::Format_RGB888);
@@ -83,7 +82,8 @@ void TImageFilter::CopyToImage(Magick::Image& image) const
         } else {
             std::vector<uchar> pixels(static_cast<size_t>(width) * height * 3);
             for (int y = 0; y < height; ++y)
-                std::copy_n(m_bitmap.constScanLine(y), width * 3, pixels.data() + static_cast<size_t>(y) * width * 3);
+                std::copy_n(m_bitmap.constScanLine(y), width * 3,
+                            pixels.data() + static_cast<size_t>(y) * width * 3);
             image.read(width, height, "RGB", Magick::CharPixel, pixels.data());
         }
         if (!m_formatName.isEmpty())
@@ -94,8 +94,7 @@ void TImageFilter::CopyToImage(Magick::Image& image) const
     }
 }
 
-template <class F>
-void TImageFilter::Apply(Magick::Image& image, F&& change)
+template <class F> void TImageFilter::Apply(Magick::Image& image, F&& change)
 {
     CopyFromImage(image);
     change(m_bitmap);

@@ -44,8 +44,7 @@ public:
     static void GrayscaleBitmap(QImage& bitmap);
 
 private:
-    template <class F>
-    void Apply(Magick::Image& image, F&& change);
+    template <class F> void Apply(Magick::Image& image, F&& change);
 
     QImage m_bitmap;
     QString m_formatName;

@@ -24,7 +24,8 @@ void TImageResolutionReader::ReadFromFile(const QString& fileName)
     m_height = 0;
     const QFileInfo info(fileName);
     const QString extension = info.suffix().toUpper();
-    if (info.size() > kExifTiffMinSize && (extension == QLatin1String("TIF") || extension == QLatin1String("TIFF")))
+    if (info.size() > kExifTiffMinSize &&
+        (extension == QLatin1String("TIF") || extension == QLatin1String("TIFF")))
         ReadFromExif(fileName);
     if (!Known())
         ReadFromHeader(fileName);
@@ -42,9 +43,9 @@ void TImageResolutionReader::ReadFromExif(const QString& fileName)
         m_width = 0;
         m_height = 0;
         try {
-            TLogFile::Instance().Log(
-                QStringLiteral("Error reading exifInfo from ") + fileName + QStringLiteral(":") + ExceptionMessage(e),
-                TLogLevel::Error);
+            TLogFile::Instance().Log(QStringLiteral("Error reading exifInfo from ") + fileName +
+                                         QStringLiteral(":") + ExceptionMessage(e),
+                                     TLogLevel::Error);
         } catch (...) {
         }
     }

@@ -30,11 +30,11 @@ int AskTooSmall(std::int32_t imageWidth, std::int32_t imageHeight, const TImageV
         Prompter().Show(IPrompter::Kind::Warning, {}, text, {A::Ok}, A::Ok);
         return TImageSizeCheckerDlg::Skip;
     }
-    const QString text = QStringLiteral("Das Bild ") + fileName +
-                         QStringLiteral(" ist für das Format %1 zu klein.").arg(article.name) + QStringLiteral("\r\n") +
-                         QStringLiteral("Die Mindestgröße beträgt: %1x%2 ").arg(minimum.Width()).arg(minimum.Height()) +
-                         QStringLiteral("\r\n") +
-                         QStringLiteral("Größe Bild: %1x%2 ").arg(image.Width()).arg(image.Height());
+    const QString text =
+        QStringLiteral("Das Bild ") + fileName +
+        QStringLiteral(" ist für das Format %1 zu klein.").arg(article.name) + QStringLiteral("\r\n") +
+        QStringLiteral("Die Mindestgröße beträgt: %1x%2 ").arg(minimum.Width()).arg(minimum.Height()) +
+        QStringLiteral("\r\n") + QStringLiteral("Größe Bild: %1x%2 ").arg(image.Width()).arg(image.Height());
     const A answer = Prompter().Show(IPrompter::Kind::Warning, {}, text, {A::Ok, A::Cancel}, A::Ok);
     return answer == A::Cancel ? TImageSizeCheckerDlg::Cancel : TImageSizeCheckerDlg::Skip;
 }
@@ -46,12 +46,14 @@ int AskQualityLoss(const TImageSizeArticle& article, int mode, const QString& fi
     switch (mode) {
     case TImageSizeCheckerDlg::AddImage:
         text = QStringLiteral("Die Auflösung des Bildes ") + fileName +
-               QStringLiteral(" führt bei dem Format %1 zu Qualitätsverlusten. Wollen Sie das Bild trotzdem bestellen?")
+               QStringLiteral(
+                   " führt bei dem Format %1 zu Qualitätsverlusten. Wollen Sie das Bild trotzdem bestellen?")
                    .arg(article.name);
         break;
     case TImageSizeCheckerDlg::ChangeFormat:
         text = QStringLiteral("Die Auflösung des Bildes ") + fileName +
-               QStringLiteral(" führt bei dem Format %1 zu Qualitätsverlusten. Wollen Sie das Format trotzdem ändern?")
+               QStringLiteral(
+                   " führt bei dem Format %1 zu Qualitätsverlusten. Wollen Sie das Format trotzdem ändern?")
                    .arg(article.name);
         break;
     default:
@@ -73,8 +75,9 @@ int AskQualityLoss(const TImageSizeArticle& article, int mode, const QString& fi
 
 } // namespace
 
-int TImageSizeCheckerDlg::Check(std::int32_t imageWidth, std::int32_t imageHeight, const TImageSizeArticle& article,
-                                int mode, const QString& fileName, const TImageThresholds& thresholds)
+int TImageSizeCheckerDlg::Check(std::int32_t imageWidth, std::int32_t imageHeight,
+                                const TImageSizeArticle& article, int mode, const QString& fileName,
+                                const TImageThresholds& thresholds)
 {
     if (!article.HasFormat())
         return GoOn;

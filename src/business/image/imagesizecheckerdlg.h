@@ -38,8 +38,8 @@ public:
     };
 
     /// 0 go on, 1 skip the image (or do not go on), 2 cancel the whole action.
-    static int Check(std::int32_t imageWidth, std::int32_t imageHeight, const TImageSizeArticle& article, int mode,
-                     const QString& fileName, const TImageThresholds& thresholds);
+    static int Check(std::int32_t imageWidth, std::int32_t imageHeight, const TImageSizeArticle& article,
+                     int mode, const QString& fileName, const TImageThresholds& thresholds);
 };
 
 } // namespace kvr

@@ -31,7 +31,8 @@ QString LowerSuffix(const QString& fileName)
 
 bool IsJpegSuffix(const QString& suffix)
 {
-    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jif");
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
+           suffix == QLatin1String("jif");
 }
 
 bool SwapsSides(int orientation)
@@ -123,9 +124,10 @@ bool TImageThumbnailer::LoadPicture(const QString& fileName, TPicture& picture, 
     return !picture.image.isNull();
 }
 
-bool TImageThumbnailer::MakeThumbFromFile(const QString& fileName, QImage* target, int boxWidth, int boxHeight,
-                                          bool centre, const QColor& background, bool enlarge, bool smooth,
-                                          bool useExifThumbnail, int& imageWidth, int& imageHeight) const
+bool TImageThumbnailer::MakeThumbFromFile(const QString& fileName, QImage* target, int boxWidth,
+                                          int boxHeight, bool centre, const QColor& background, bool enlarge,
+                                          bool smooth, bool useExifThumbnail, int& imageWidth,
+                                          int& imageHeight) const
 {
     return Guarded(QStringLiteral("TImageThumbnailer.MakeThumbFromFile"), [&]() -> bool {
         if (!target)
@@ -155,9 +157,11 @@ bool TImageThumbnailer::MakeThumbFromFile(const QString& fileName, QImage* targe
             imageWidth = loaded.width;
             imageHeight = loaded.height;
             if (loaded.jpeg) {
-                const int denom = TJpegDecoder::ChooseScaleDenom(loaded.width, loaded.height, boxWidth, boxHeight);
+                const int denom =
+                    TJpegDecoder::ChooseScaleDenom(loaded.width, loaded.height, boxWidth, boxHeight);
                 QImage decoded;
-                if (!loaded.jpeg->Decode(denom, true, decoded) && !IsIgnorableJpegError(loaded.jpeg->ErrorCode()))
+                if (!loaded.jpeg->Decode(denom, true, decoded) &&
+                    !IsIgnorableJpegError(loaded.jpeg->ErrorCode()))
                     ThrowJpegError(fileName, *loaded.jpeg);
                 if (decoded.isNull())
                     return false;
@@ -174,23 +178,25 @@ bool TImageThumbnailer::MakeThumbFromFile(const QString& fileName, QImage* targe
                 }
             }
         }
-        return Draw(picture, imageWidth, imageHeight, *target, boxWidth, boxHeight, centre, background, enlarge,
-                    smooth);
+        return Draw(picture, imageWidth, imageHeight, *target, boxWidth, boxHeight, centre, background,
+                    enlarge, smooth);
     });
 }
 
-bool TImageThumbnailer::MakeThumbFromGraphic(const QImage& picture, QImage* target, int boxWidth, int boxHeight,
-                                             bool centre, const QColor& background, bool enlarge, bool smooth) const
+bool TImageThumbnailer::MakeThumbFromGraphic(const QImage& picture, QImage* target, int boxWidth,
+                                             int boxHeight, bool centre, const QColor& background,
+                                             bool enlarge, bool smooth) const
 {
     if (!target)
         return false;
-    Draw(picture, picture.width(), picture.height(), *target, boxWidth, boxHeight, centre, background, enlarge,
-         smooth);
+    Draw(picture, picture.width(), picture.height(), *target, boxWidth, boxHeight, centre, background,
+         enlarge, smooth);
     return true;
 }
 
-bool TImageThumbnailer::Draw(const QImage& picture, int imageWidth, int imageHeight, QImage& target, int boxWidth,
-                             int boxHeight, bool centre, const QColor& background, bool enlarge, bool smooth) const
+bool TImageThumbnailer::Draw(const QImage& picture, int imageWidth, int imageHeight, QImage& target,
+                             int boxWidth, int boxHeight, bool centre, const QColor& background, bool enlarge,
+                             bool smooth) const
 {
     const TTargetRect rect = ComputeTargetRect(imageWidth, imageHeight, boxWidth, boxHeight, enlarge, centre);
     if (centre)
@@ -202,7 +208,7 @@ bool TImageThumbnailer::Draw(const QImage& picture, int imageWidth, int imageHei
 }
 
 TImageThumbnailer::TTargetRect TImageThumbnailer::ComputeTargetRect(int width, int height, int boxWidth,
-                                                                      int boxHeight, bool enlarge, bool centre)
+                                                                    int boxHeight, bool enlarge, bool centre)
 {
     TTargetRect rect;
     if (width < 1 || height < 1)
@@ -238,7 +244,8 @@ void TImageThumbnailer::PrepareCanvas(QImage& target, int width, int height, con
     target.fill(background);
 }
 
-void TImageThumbnailer::DrawStretched(QImage& target, const QImage& picture, const TTargetRect& rect, bool smooth)
+void TImageThumbnailer::DrawStretched(QImage& target, const QImage& picture, const TTargetRect& rect,
+                                      bool smooth)
 {
     if (picture.isNull() || target.isNull() || rect.Width() <= 0 || rect.Height() <= 0)
         return;

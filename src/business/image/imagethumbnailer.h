@@ -80,11 +80,12 @@ private:
     static bool ReadTiffTags(TBoundedReader& reader, qint64 base, QStringList& tags);
     static void ReadIfd(TBoundedReader& reader, qint64 base, std::uint32_t offset, QStringList& tags,
                         std::uint32_t* exifPointer);
-    static std::optional<qint64> ValuePosition(TBoundedReader& reader, qint64 base, qint64 entry, qint64 bytes);
+    static std::optional<qint64> ValuePosition(TBoundedReader& reader, qint64 base, qint64 entry,
+                                               qint64 bytes);
     static QString ReadText(TBoundedReader& reader, qint64 base, qint64 entry, std::uint32_t count);
     static QString ReadWords(TBoundedReader& reader, qint64 base, qint64 entry, std::uint32_t count);
-    bool Draw(const QImage& picture, int imageWidth, int imageHeight, QImage& target, int boxWidth, int boxHeight,
-              bool centre, const QColor& background, bool enlarge, bool smooth) const;
+    bool Draw(const QImage& picture, int imageWidth, int imageHeight, QImage& target, int boxWidth,
+              int boxHeight, bool centre, const QColor& background, bool enlarge, bool smooth) const;
 };
 
 } // namespace kvr

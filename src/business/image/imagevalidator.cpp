@@ -21,7 +21,8 @@ int TImageValidator::Validate(std::int32_t imageWidth, std::int32_t imageHeight,
     if (image.Width() < m_minWidth && image.Height() < m_minHeight)
         return TooSmall;
     const double warnsize = m_thresholds.warnsize;
-    if (image.Width() >= warnsize * product.Width() / 100.0 || image.Height() >= warnsize * product.Height() / 100.0)
+    if (image.Width() >= warnsize * product.Width() / 100.0 ||
+        image.Height() >= warnsize * product.Height() / 100.0)
         return Good;
     return QualityLoss;
 }

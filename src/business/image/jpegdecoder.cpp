@@ -6,8 +6,8 @@
 
 #include <QFile>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace kvr {
 
@@ -27,9 +27,7 @@ struct ErrorManager
     std::longjmp(manager->jump, 1);
 }
 
-void SilentMessage(j_common_ptr)
-{
-}
+void SilentMessage(j_common_ptr) {}
 
 void CmykRowToRgb32(const uchar* cmyk, uchar* out, int width, bool inverted)
 {
@@ -111,7 +109,8 @@ bool TJpegDecoder::ReadHeader()
     for (jpeg_saved_marker_ptr marker = s.cinfo.marker_list; marker; marker = marker->next) {
         if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
             std::memcmp(marker->data, "Exif\0\0", 6) == 0) {
-            m_exif = QByteArray(reinterpret_cast<const char*>(marker->data), static_cast<int>(marker->data_length));
+            m_exif = QByteArray(reinterpret_cast<const char*>(marker->data),
+                                static_cast<int>(marker->data_length));
             break;
         }
     }
@@ -146,7 +145,8 @@ bool TJpegDecoder::Decode(int scaleDenom, bool fastest, QImage& image)
         cinfo.do_block_smoothing = FALSE;
     }
     jpeg_start_decompress(&cinfo);
-    image = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), QImage::Format_RGB32);
+    image = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+                   QImage::Format_RGB32);
     if (image.isNull())
         ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 0);
     // An Adobe APP14 marker means the CMYK values are stored inverted.

@@ -27,8 +27,7 @@ QByteArray ReadAll(const QString& fileName)
     return data;
 }
 
-template <class F>
-void RunMagick(const QString& fileName, const Magick::Image& image, F&& body)
+template <class F> void RunMagick(const QString& fileName, const Magick::Image& image, F&& body)
 {
     try {
         body();

@@ -6,10 +6,8 @@
 namespace kvr {
 
 TAuftrag::TAuftrag()
-    : m_kunde(std::make_unique<TKunde>()),
-      m_lieferkunde(std::make_unique<TKunde>()),
-      m_zahlungsart(std::make_unique<TZahlungsArtKeine>()),
-      m_gutschein(std::make_unique<TGutschein>())
+    : m_kunde(std::make_unique<TKunde>()), m_lieferkunde(std::make_unique<TKunde>()),
+      m_zahlungsart(std::make_unique<TZahlungsArtKeine>()), m_gutschein(std::make_unique<TGutschein>())
 {
 }
 
@@ -66,7 +64,8 @@ std::int32_t TAuftrag::GetGesamtAnzahl() const
     return Summe(true, true, {}, {}).count;
 }
 
-double TAuftrag::GetSumme(bool usePromotionPrice, const QString& artikelnr, const QString& artikelgruppe) const
+double TAuftrag::GetSumme(bool usePromotionPrice, const QString& artikelnr,
+                          const QString& artikelgruppe) const
 {
     return Summe(true, usePromotionPrice, artikelnr, artikelgruppe).total;
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "business/catalogue/produktlinie.h"
 #include "business/order/auftragposition.h"
 #include "business/order/auftragpositionbild.h"
 #include "business/order/auftragpositioncdfile.h"
@@ -16,7 +17,6 @@
 #include "business/order/iauftragpositioniterator.h"
 #include "business/order/iauftragstatistikrechner.h"
 #include "business/order/kunde.h"
-#include "business/catalogue/produktlinie.h"
 #include "business/order/zahlungsartinformation.h"
 #include "system/notifyeventlist.h"
 
@@ -85,8 +85,14 @@ public:
 
     /// Snapshots of article and image positions, of image positions, and of disc files.
     TAuftragPositionIterator GetPositionIterator() const { return TAuftragPositionIterator(m_positionen); }
-    TAuftragPositionBildIterator GetBildPositionIterator() const { return TAuftragPositionBildIterator(m_positionen); }
-    TAuftragPositionCdFileIterator GetCdFileIterator() const { return TAuftragPositionCdFileIterator(m_positionen); }
+    TAuftragPositionBildIterator GetBildPositionIterator() const
+    {
+        return TAuftragPositionBildIterator(m_positionen);
+    }
+    TAuftragPositionCdFileIterator GetCdFileIterator() const
+    {
+        return TAuftragPositionCdFileIterator(m_positionen);
+    }
     int GetBildPositionCount() const { return GetBildPositionIterator().Count(); }
     int GetCdFileCount() const { return GetCdFileIterator().Count(); }
     /// A list of the image positions, in cart order, that shares them with the order.

@@ -28,8 +28,7 @@ protected:
 };
 
 /// A copy of `item` with its own type, made by its Clone.
-template <class T>
-std::unique_ptr<T> CloneItem(const T& item)
+template <class T> std::unique_ptr<T> CloneItem(const T& item)
 {
     std::unique_ptr<TAuftragItem> copy = item.Clone();
     return std::unique_ptr<T>(static_cast<T*>(copy.release()));

@@ -7,16 +7,17 @@
 
 #include <QString>
 
-#include "business/order/auftragposition.h"
 #include "business/catalogue/oberflaeche.h"
 #include "business/catalogue/produktlinie.h"
+#include "business/order/auftragposition.h"
 
 namespace kvr {
 
 class TArtikel;
 
 /// Where the image file of a position lies.
-enum class TAuftragPositionFileState : std::int32_t {
+enum class TAuftragPositionFileState : std::int32_t
+{
     /// Still where the customer chose it.
     fsExternal = 0,
     /// A copy in the working folder, or in the order's folder after a restore.

@@ -27,8 +27,7 @@ public:
     const Item& GetItem(int index) const;
 
     /// Appends `item` and returns it.
-    template <class T>
-    T& Add(std::unique_ptr<T> item)
+    template <class T> T& Add(std::unique_ptr<T> item)
     {
         T& added = *item;
         m_items.push_back(Item(std::move(item)));

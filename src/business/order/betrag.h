@@ -63,7 +63,9 @@ public:
     static constexpr __int128 Scale = __int128(TBetrag::Scale) * 100000000;
 
     constexpr TFeinBetrag() = default;
-    constexpr TFeinBetrag(TBetrag betrag) : m_value(__int128(betrag.Millionths()) * (Scale / TBetrag::Scale)) {}
+    constexpr TFeinBetrag(TBetrag betrag) : m_value(__int128(betrag.Millionths()) * (Scale / TBetrag::Scale))
+    {
+    }
     /// `prozent` percent of `betrag`, exactly.
     static constexpr TFeinBetrag Prozent(TBetrag betrag, TBetrag prozent)
     {
@@ -71,7 +73,10 @@ public:
         return TFeinBetrag(__int128(betrag.Millionths()) * prozent.Millionths());
     }
 
-    double ToDouble() const { return double(static_cast<long double>(m_value) / static_cast<long double>(Scale)); }
+    double ToDouble() const
+    {
+        return double(static_cast<long double>(m_value) / static_cast<long double>(Scale));
+    }
     constexpr bool IsZero() const { return m_value == 0; }
     /// The amount in whole cents, halves going to the even cent.
     TBetrag RoundedToCents() const;

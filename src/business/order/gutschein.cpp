@@ -109,19 +109,25 @@ TGutscheinStatus TGutschein::Check()
     try {
         const TApplicationSettings& settings = TApplicationSettings::Instance();
         TSystemSettingsServer server;
-        const QDomDocument answer = ParseAnswer(SendRequest(settings.UserSettings().GetEmail(), server, true));
+        const QDomDocument answer =
+            ParseAnswer(SendRequest(settings.UserSettings().GetEmail(), server, true));
         const QDomElement root = answer.documentElement();
         TGutscheinStatus status = StatusFromText(AnswerStatus(answer));
         if (status == TGutscheinStatus::Ok) {
             const QString none;
-            m_value = TFixedFormat::TextToFloat(TXmlTools::RequiredChild(root, QStringLiteral("value")).text());
+            m_value =
+                TFixedFormat::TextToFloat(TXmlTools::RequiredChild(root, QStringLiteral("value")).text());
             m_wert = m_value;
-            m_betragmin = TFixedFormat::TextToFloat(TXmlTools::RequiredChild(root, QStringLiteral("minvalue")).text());
-            m_system = TFixedFormat::TextToBool(TSettings::ReadChildValue(root, QStringLiteral("system"), QStringLiteral("False")));
-            m_type = TSettings::ReadChildValue(root, QStringLiteral("type"), none).compare(QLatin1String("percent"), Qt::CaseInsensitive) == 0
+            m_betragmin =
+                TFixedFormat::TextToFloat(TXmlTools::RequiredChild(root, QStringLiteral("minvalue")).text());
+            m_system = TFixedFormat::TextToBool(
+                TSettings::ReadChildValue(root, QStringLiteral("system"), QStringLiteral("False")));
+            m_type = TSettings::ReadChildValue(root, QStringLiteral("type"), none)
+                                 .compare(QLatin1String("percent"), Qt::CaseInsensitive) == 0
                          ? TGutscheinTyp::Percent
                          : TGutscheinTyp::Value;
-            const QString article = TSettings::ReadChildValue(root, QStringLiteral("article"), QStringLiteral("0"));
+            const QString article =
+                TSettings::ReadChildValue(root, QStringLiteral("article"), QStringLiteral("0"));
             if (article != QLatin1String("0"))
                 m_artikelnr = article;
             const QString group = TSettings::ReadChildValue(root, QStringLiteral("articlegroup"), none);
@@ -154,7 +160,8 @@ void TGutschein::Use()
         status = ExceptionMessage(e);
     }
     if (status != QLatin1String("ok")) {
-        const QString message = QStringLiteral("Voucher %1 could not be reported as used: %2").arg(m_nr, status);
+        const QString message =
+            QStringLiteral("Voucher %1 could not be reported as used: %2").arg(m_nr, status);
         TLogFile::Instance().Log(message, TLogLevel::Error);
         throw Exception(message);
     }
@@ -173,26 +180,29 @@ QByteArray TGutschein::SendRequest(const QString& mail, TSystemSettingsServer& s
     };
     // The standard values are read once, outside the server loop: a fault there is no server failure.
     TApplicationUrlBuilder builder;
-    const QString request = builder.Build(QString(), path,
-                                          TApplicationUrlBuilder::Dist | TApplicationUrlBuilder::Znr | TApplicationUrlBuilder::Hnr,
-                                          params);
+    const QString request = builder.Build(
+        QString(), path,
+        TApplicationUrlBuilder::Dist | TApplicationUrlBuilder::Znr | TApplicationUrlBuilder::Hnr, params);
     std::unique_ptr<IHttpClient> client = settings.PrepareHttpClient();
     std::vector<TSystemSettingsServer> candidates = settings.SystemSettings().Servers();
     const RandomSource random = NewRandomSource();
     bool first = true;
     while (!candidates.empty()) {
         // The last remaining candidate is drawn only when it is alone.
-        const int index = first ? 0 : (candidates.size() == 1 ? 0 : random(static_cast<int>(candidates.size()) - 1));
+        const int index =
+            first ? 0 : (candidates.size() == 1 ? 0 : random(static_cast<int>(candidates.size()) - 1));
         first = false;
         const TSystemSettingsServer& candidate = candidates[static_cast<size_t>(index)];
         try {
-            const THttpResponse response = client->Get(TApplicationUrlBuilder(settings).Build(candidate.Host, request, 0));
+            const THttpResponse response =
+                client->Get(TApplicationUrlBuilder(settings).Build(candidate.Host, request, 0));
             server = candidate;
             return response.body;
         } catch (const SilentAbort&) {
             throw;
         } catch (const std::exception& e) {
-            TLogFile::Instance().Log(QStringLiteral("Gutschein Validierung failed - %1: %2").arg(candidate.Host, ExceptionMessage(e)),
+            TLogFile::Instance().Log(QStringLiteral("Gutschein Validierung failed - %1: %2")
+                                         .arg(candidate.Host, ExceptionMessage(e)),
                                      TLogLevel::Error);
         }
         candidates.erase(candidates.begin() + index);

@@ -13,7 +13,8 @@ namespace kvr {
 struct TSystemSettingsServer;
 
 /// The kind of a voucher.
-enum class TGutscheinTyp : std::int32_t {
+enum class TGutscheinTyp : std::int32_t
+{
     /// An amount ("value").
     Value = 0,
     /// A percentage of the order ("percent").
@@ -21,7 +22,8 @@ enum class TGutscheinTyp : std::int32_t {
 };
 
 /// The result of the last check of a voucher at the voucher service.
-enum class TGutscheinStatus : std::int32_t {
+enum class TGutscheinStatus : std::int32_t
+{
     /// Not checked, or an answer the service does not define.
     Unknown = 0,
     Ok = 1,

@@ -32,8 +32,7 @@ public:
 [[noreturn]] void RaiseNoMoreElements();
 
 /// The snapshot iterator over the entries of class T (subclasses included), in list order.
-template <class T>
-class TAuftragItemIterator final : public IAuftragPositionIterator
+template <class T> class TAuftragItemIterator final : public IAuftragPositionIterator
 {
 public:
     explicit TAuftragItemIterator(const TAuftragPositionen& positionen)

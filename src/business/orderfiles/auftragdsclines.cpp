@@ -4,8 +4,8 @@
 
 #include <QList>
 
-#include "business/order/kunde.h"
 #include "business/catalogue/oberflaeche.h"
+#include "business/order/kunde.h"
 #include "business/order/zahlungsartinformation.h"
 
 namespace kvr {
@@ -25,10 +25,10 @@ bool WholeCents(double value, qint64& cents)
 {
     if (!std::isfinite(value))
         return false;
-    const QString e = QString::number(std::fabs(value), 'e', 14);  // d.dddddddddddddde+XX
+    const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
     const int ePos = e.indexOf(QLatin1Char('e'));
     const QString digits = e.left(1) + e.mid(2, ePos - 2);
-    const int cut = e.mid(ePos + 1).toInt() + 3;  // digits before the cents' end
+    const int cut = e.mid(ePos + 1).toInt() + 3; // digits before the cents' end
     if (cut > 17)
         return false;
     qint64 whole = 0;
@@ -158,8 +158,8 @@ QString TAuftragDscLines::BildLine(std::int32_t anzahl, const QString& artikelnr
 {
     QString line = QString::number(anzahl) + kSep + ArtikelNr(artikelnr) + QLatin1Char(' ') +
                    Pad(Left(Clean(bezeichnung), BezeichnungBreite), BezeichnungBreite, QLatin1Char(' ')) +
-                   QLatin1Char(' ') + Clean(currency) + Pad(Preis(preis), kPreisBreite, QLatin1Char(' '), true) +
-                   kSep + Clean(uploadName);
+                   QLatin1Char(' ') + Clean(currency) +
+                   Pad(Preis(preis), kPreisBreite, QLatin1Char(' '), true) + kSep + Clean(uploadName);
     if (!originalName.isEmpty())
         line += kSep + Clean(originalName);
     return line;

@@ -30,7 +30,8 @@ void TAuftragDscReader::Parse(const QStringList& lines, const QString& fileLabel
     m_kopf = TAuftragDscKopf();
     m_zeilen.clear();
     if (lines.size() < kKopfZeilen)
-        Fail(lines.size() + 1, QStringLiteral("the header has %1 lines, not %2").arg(lines.size()).arg(kKopfZeilen));
+        Fail(lines.size() + 1,
+             QStringLiteral("the header has %1 lines, not %2").arg(lines.size()).arg(kKopfZeilen));
     ParseKopf(lines);
     for (int i = kKopfZeilen; i < lines.size(); ++i)
         m_zeilen.push_back(ParseZeile(lines.at(i), i + 1));
@@ -41,7 +42,8 @@ void TAuftragDscReader::ParseKopf(const QStringList& lines)
     const QString& first = lines.at(0);
     const QString tag = first.right(kTagLength);
     if (first.size() < kTagLength + 2 || !tag.startsWith(QStringLiteral("\"KVR3\" ")) ||
-        tag.mid(8, 5) != QStringLiteral("1.0 O") || first.at(first.size() - kTagLength - 1) != QLatin1Char(' '))
+        tag.mid(8, 5) != QStringLiteral("1.0 O") ||
+        first.at(first.size() - kTagLength - 1) != QLatin1Char(' '))
         Fail(1, QStringLiteral("expected the order number, the e-mail address and the format tag"));
     const QChar art = tag.at(7);
     if (art != QLatin1Char('G') && art != QLatin1Char('V'))
@@ -78,7 +80,8 @@ void TAuftragDscReader::ParseKopf(const QStringList& lines)
         m_kopf.lieferKunde.SetOrt(fields.at(4));
         m_kopf.lieferKunde.SetLand(fields.at(5));
     } else {
-        Fail(5, QStringLiteral("expected the post code, optionally followed by five delivery-address fields"));
+        Fail(5,
+             QStringLiteral("expected the post code, optionally followed by five delivery-address fields"));
     }
     m_kopf.ort = After(lines.at(5), 6, QStringLiteral("Ort: "));
     m_kopf.land = After(lines.at(6), 7, QStringLiteral("Land:"));

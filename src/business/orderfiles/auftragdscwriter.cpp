@@ -66,8 +66,8 @@ void TAuftragDscWriter::Execute(const TAuftrag& auftrag, bool zip, const QString
                                 const TAuftragUploadPositionList& uploads, const PositionList& bilder,
                                 const QString& auftragNr)
 {
-    const QByteArray bytes = TCp1252TextFile::Encode(BuildLines(auftrag, uploads, bilder, auftragNr),
-                                                     QFileInfo(path).fileName());
+    const QByteArray bytes =
+        TCp1252TextFile::Encode(BuildLines(auftrag, uploads, bilder, auftragNr), QFileInfo(path).fileName());
     if (!zip) {
         TCp1252TextFile::WriteBytes(path, bytes);
         return;
@@ -119,7 +119,8 @@ void TAuftragDscWriter::WriteBildPosition(const TAuftragPositionBild& position,
                     throw Exception(QStringLiteral("AuftragPosition was not assigned to UploadPosition"));
                 WriteLine(TAuftragDscLines::BildLine(
                     position.Anzahl(), position.ArtikelNr(),
-                    TAuftragDscLines::Bezeichnung(position.Dsc(), position.Bezeichnung(), position.AuspraegungCodes()),
+                    TAuftragDscLines::Bezeichnung(position.Dsc(), position.Bezeichnung(),
+                                                  position.AuspraegungCodes()),
                     m_kontext.currency, position.Preis(), upload->UploadName(),
                     QFileInfo(position.FilenameOriginal()).fileName()));
             });
@@ -132,7 +133,8 @@ void TAuftragDscWriter::WritePosition(const TAuftragPosition& position)
 
 void TAuftragDscWriter::WriteZusatzPosition(const TAuftragPosition& position, const QString& artikelnr)
 {
-    WriteLine(TAuftragDscLines::ZusatzLine(position.Anzahl(), artikelnr.isEmpty() ? position.ArtikelNr() : artikelnr,
+    WriteLine(TAuftragDscLines::ZusatzLine(position.Anzahl(),
+                                           artikelnr.isEmpty() ? position.ArtikelNr() : artikelnr,
                                            position.Text(), m_kontext.currency, position.Preis()));
 }
 

@@ -58,8 +58,9 @@ public:
     /// the first of `uploads` that holds it, the voucher line and the adjustment line. An empty
     /// `auftragNr` is written as "999999". With `zip` the text goes into an encrypted ZIP beside it
     /// and no text file remains. Errors propagate; a failed write leaves no half-written file.
-    void Execute(const TAuftrag& auftrag, bool zip, const QString& path, const TAuftragUploadPositionList& uploads,
-                 const PositionList& bilder, const QString& auftragNr);
+    void Execute(const TAuftrag& auftrag, bool zip, const QString& path,
+                 const TAuftragUploadPositionList& uploads, const PositionList& bilder,
+                 const QString& auftragNr);
 
     /// The lines Execute writes, without writing them.
     QStringList BuildLines(const TAuftrag& auftrag, const TAuftragUploadPositionList& uploads,

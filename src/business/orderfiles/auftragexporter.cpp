@@ -19,7 +19,8 @@ QString TAuftragExporter::NewArchivId() const
     return m_clock().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-void TAuftragExporter::Execute(TAuftrag& auftrag, const QString& targetFolder, bool withImages, ProgressEvent progress)
+void TAuftragExporter::Execute(TAuftrag& auftrag, const QString& targetFolder, bool withImages,
+                               ProgressEvent progress)
 {
     Guarded(QStringLiteral("TAuftragExporter.Execute"), [&] {
         if (!auftrag.ArchivId().isEmpty())

@@ -26,7 +26,8 @@ public:
     /// Archives `auftrag` below `targetFolder`. Raises "Auftrag already has ArchivId %s" for an order
     /// that has one; every error reaches the caller with the context "TAuftragExporter.Execute". A
     /// failed archiving leaves the order without archive id.
-    void Execute(TAuftrag& auftrag, const QString& targetFolder, bool withImages, ProgressEvent progress = {});
+    void Execute(TAuftrag& auftrag, const QString& targetFolder, bool withImages,
+                 ProgressEvent progress = {});
     /// The current time as "yyyymmddhhnnss".
     QString NewArchivId() const;
     /// Packs `<folder>/<archivid>.zip` from the order's image files and the auftrag.xml in the temp

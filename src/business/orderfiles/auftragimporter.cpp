@@ -18,11 +18,15 @@ namespace kvr {
 
 TAuftragImporter::TAuftragImporter() = default;
 
-TAuftragImporter::TAuftragImporter(std::shared_ptr<const TArtikelKatalog> katalog) : m_katalog(std::move(katalog)) {}
+TAuftragImporter::TAuftragImporter(std::shared_ptr<const TArtikelKatalog> katalog)
+    : m_katalog(std::move(katalog))
+{
+}
 
 TAuftragImporter::~TAuftragImporter() = default;
 
-void TAuftragImporter::Execute(const QString& archivePath, TAuftrag& auftrag, ProgressEvent progress, bool withImages)
+void TAuftragImporter::Execute(const QString& archivePath, TAuftrag& auftrag, ProgressEvent progress,
+                               bool withImages)
 {
     if (!QFileInfo(archivePath).isFile())
         throw Exception(QStringLiteral("File %1 does not exist").arg(archivePath));

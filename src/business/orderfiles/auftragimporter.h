@@ -29,7 +29,8 @@ public:
 
     /// Raises "File %s does not exist" for a missing archive and "Auftrag.xml is missing" when the
     /// archive holds none; unsafe entries refuse the archive before anything is written.
-    void Execute(const QString& archivePath, TAuftrag& auftrag, ProgressEvent progress = {}, bool withImages = false);
+    void Execute(const QString& archivePath, TAuftrag& auftrag, ProgressEvent progress = {},
+                 bool withImages = false);
     /// Unpacks everything, or only auftrag.xml, into `folder`.
     void Unzip(const QString& archivePath, const QString& folder, bool onlyXml);
 

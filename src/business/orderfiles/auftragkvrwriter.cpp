@@ -12,7 +12,8 @@
 
 namespace kvr {
 
-void TAuftragKvrWriter::Execute(const TAuftrag& auftrag, const TAuftragUploadPositionList& uploads, const QString& path)
+void TAuftragKvrWriter::Execute(const TAuftrag& auftrag, const TAuftragUploadPositionList& uploads,
+                                const QString& path)
 {
     Guarded(QStringLiteral("TAuftragKvrWriter.Execute"), [&] {
         const QDir temp(TApplicationSettings::Instance().GetTempDir());

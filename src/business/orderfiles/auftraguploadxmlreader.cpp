@@ -37,7 +37,8 @@ void TAuftragUploadXmlReader::LoadFromBytes(const QByteArray& bytes, const QStri
     for (QDomElement position = doc.documentElement().firstChildElement(); !position.isNull();
          position = position.nextSiblingElement()) {
         TAuftragUploadFilename item;
-        item.SetUploadFilename(CheckedName(position.firstChildElement(QStringLiteral("uploadFilename")).text(), fileLabel));
+        item.SetUploadFilename(
+            CheckedName(position.firstChildElement(QStringLiteral("uploadFilename")).text(), fileLabel));
         const QDomElement names = position.firstChildElement(QStringLiteral("orderFilenames"));
         for (QDomElement name = names.firstChildElement(); !name.isNull(); name = name.nextSiblingElement())
             item.OrderFilenames().append(CheckedName(name.text(), fileLabel));

@@ -46,7 +46,8 @@ QByteArray TAuftragUploadXmlWriter::Build(const TAuftragUploadPositionList& uplo
         QDomElement names = doc.createElement(QStringLiteral("orderFilenames"));
         position.appendChild(names);
         for (const auto& bild : upload->Positionen())
-            TXmlTools::AppendTextChild(names, QStringLiteral("filename"), QFileInfo(bild->Filename()).fileName());
+            TXmlTools::AppendTextChild(names, QStringLiteral("filename"),
+                                       QFileInfo(bild->Filename()).fileName());
     }
     return AsciiXml(doc.toString(kIndent));
 }

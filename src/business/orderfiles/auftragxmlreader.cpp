@@ -56,7 +56,10 @@ void ReadAdresse(const QDomElement& element, TKunde& kunde)
 
 TAuftragXmlReader::TAuftragXmlReader() = default;
 
-TAuftragXmlReader::TAuftragXmlReader(std::shared_ptr<const TArtikelKatalog> katalog) : m_katalog(std::move(katalog)) {}
+TAuftragXmlReader::TAuftragXmlReader(std::shared_ptr<const TArtikelKatalog> katalog)
+    : m_katalog(std::move(katalog))
+{
+}
 
 TAuftragXmlReader::~TAuftragXmlReader() = default;
 
@@ -142,9 +145,10 @@ void TAuftragXmlReader::ReadGutschein(const QDomElement& root, TAuftrag& auftrag
     gutschein.SetWert(Float(element, QStringLiteral("wert")));
     gutschein.SetBetragMin(Float(element, QStringLiteral("betragmin")));
     gutschein.SetSystem(Has(element, QStringLiteral("system")) && Bool(element, QStringLiteral("system")));
-    gutschein.SetType(Text(element, QStringLiteral("type")).compare(QStringLiteral("percent"), Qt::CaseInsensitive) == 0
-                          ? TGutscheinTyp::Percent
-                          : TGutscheinTyp::Value);
+    gutschein.SetType(
+        Text(element, QStringLiteral("type")).compare(QStringLiteral("percent"), Qt::CaseInsensitive) == 0
+            ? TGutscheinTyp::Percent
+            : TGutscheinTyp::Value);
     gutschein.SetUsed(Has(element, QStringLiteral("used")) && Bool(element, QStringLiteral("used")));
     if (Has(element, QStringLiteral("artikelnr")))
         gutschein.SetArtikelNr(Text(element, QStringLiteral("artikelnr")));
@@ -155,8 +159,10 @@ void TAuftragXmlReader::ReadGutschein(const QDomElement& root, TAuftrag& auftrag
 void TAuftragXmlReader::ReadPositionen(const QDomElement& root, TAuftrag& auftrag)
 {
     const QDomElement positionen = root.firstChildElement(QStringLiteral("positionen"));
-    for (QDomElement element = positionen.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
-        const bool istBild = TFixedFormat::TextToBool(element.attribute(QStringLiteral("bild"), QStringLiteral("False")));
+    for (QDomElement element = positionen.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        const bool istBild =
+            TFixedFormat::TextToBool(element.attribute(QStringLiteral("bild"), QStringLiteral("False")));
         std::unique_ptr<TAuftragPosition> position;
         TAuftragPositionBild* bild = nullptr;
         if (istBild) {
@@ -174,19 +180,22 @@ void TAuftragXmlReader::ReadPositionen(const QDomElement& root, TAuftrag& auftra
             position->SetText(Text(element, QStringLiteral("text")));
         if (Has(element, QStringLiteral("dsc")))
             position->SetDsc(Text(element, QStringLiteral("dsc")));
-        position->SetPreisBasis(Has(element, QStringLiteral("preisbasis")) ? Float(element, QStringLiteral("preisbasis"))
-                                                                         : position->Preis());
+        position->SetPreisBasis(Has(element, QStringLiteral("preisbasis"))
+                                    ? Float(element, QStringLiteral("preisbasis"))
+                                    : position->Preis());
         if (bild) {
             const QString filename = Text(element, QStringLiteral("filename"));
             if (!filename.isEmpty() && !TSafePath::IsBareName(filename))
                 throw Exception(QStringLiteral("Invalid file name '%1' in the order file").arg(filename));
             bild->SetFilename(filename);
             bild->SetFileState(TAuftragPositionFileState::fsCopied);
-            bild->SetOberflaecheSupported(TOberflaeche::FromInteger(Int(element, QStringLiteral("oberflaechesupported"))));
+            bild->SetOberflaecheSupported(
+                TOberflaeche::FromInteger(Int(element, QStringLiteral("oberflaechesupported"))));
             bild->SetOberflaeche(TOberflaeche::FromInteger(Int(element, QStringLiteral("oberflaeche"))));
             bild->SetBreite(Int(element, QStringLiteral("breite")));
             bild->SetHoehe(Int(element, QStringLiteral("hoehe")));
-            if (const TProduktLinie* linie = Katalog().FindProduktLinie(Text(element, QStringLiteral("produktlinie"))))
+            if (const TProduktLinie* linie =
+                    Katalog().FindProduktLinie(Text(element, QStringLiteral("produktlinie"))))
                 bild->SetProduktLinie(*linie);
             if (Has(element, QStringLiteral("auspraegungCodes")))
                 bild->SetAuspraegungCodes(Text(element, QStringLiteral("auspraegungCodes")));

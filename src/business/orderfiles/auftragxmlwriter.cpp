@@ -93,10 +93,13 @@ void TAuftragXmlWriter::WriteGutschein(QDomDocument& doc, QDomElement& root, con
     QDomElement element = doc.createElement(QStringLiteral("gutschein"));
     TXmlTools::AppendTextChild(element, QStringLiteral("nr"), gutschein.Nr());
     TXmlTools::AppendTextChild(element, QStringLiteral("wert"), TFixedFormat::FloatToText(gutschein.Wert()));
-    TXmlTools::AppendTextChild(element, QStringLiteral("betragmin"), TFixedFormat::FloatToText(gutschein.BetragMin()));
-    TXmlTools::AppendTextChild(element, QStringLiteral("system"), TFixedFormat::BoolToText(gutschein.System()));
+    TXmlTools::AppendTextChild(element, QStringLiteral("betragmin"),
+                               TFixedFormat::FloatToText(gutschein.BetragMin()));
+    TXmlTools::AppendTextChild(element, QStringLiteral("system"),
+                               TFixedFormat::BoolToText(gutschein.System()));
     TXmlTools::AppendTextChild(element, QStringLiteral("type"),
-            gutschein.Type() == TGutscheinTyp::Percent ? QStringLiteral("percent") : QStringLiteral("value"));
+                               gutschein.Type() == TGutscheinTyp::Percent ? QStringLiteral("percent")
+                                                                          : QStringLiteral("value"));
     TXmlTools::AppendTextChild(element, QStringLiteral("artikelnr"), gutschein.ArtikelNr());
     TXmlTools::AppendTextChild(element, QStringLiteral("artikelgruppe"), gutschein.ArtikelGruppe());
     TXmlTools::AppendTextChild(element, QStringLiteral("used"), TFixedFormat::BoolToText(gutschein.Used()));
@@ -117,27 +120,37 @@ void TAuftragXmlWriter::WritePositionen(QDomDocument& doc, QDomElement& root, co
         TXmlTools::AppendTextChild(element, QStringLiteral("bezeichnung"), position->Bezeichnung());
         TXmlTools::AppendTextChild(element, QStringLiteral("text"), position->Text());
         TXmlTools::AppendTextChild(element, QStringLiteral("dsc"), position->Dsc());
-        TXmlTools::AppendTextChild(element, QStringLiteral("preis"), TFixedFormat::FloatToText(position->Preis()));
-        TXmlTools::AppendTextChild(element, QStringLiteral("preisbasis"), TFixedFormat::FloatToText(position->PreisBasis()));
-        TXmlTools::AppendTextChild(element, QStringLiteral("anzahl"), TFixedFormat::IntToText(position->Anzahl()));
+        TXmlTools::AppendTextChild(element, QStringLiteral("preis"),
+                                   TFixedFormat::FloatToText(position->Preis()));
+        TXmlTools::AppendTextChild(element, QStringLiteral("preisbasis"),
+                                   TFixedFormat::FloatToText(position->PreisBasis()));
+        TXmlTools::AppendTextChild(element, QStringLiteral("anzahl"),
+                                   TFixedFormat::IntToText(position->Anzahl()));
         if (bild) {
             TXmlTools::AppendTextChild(element, QStringLiteral("filename"), bild->Filename());
             TXmlTools::AppendTextChild(element, QStringLiteral("filenameOriginal"), bild->FilenameOriginal());
             TXmlTools::AppendTextChild(element, QStringLiteral("oberflaechesupported"),
-                    TFixedFormat::IntToText(bild->OberflaecheSupported().GetValue()));
-            TXmlTools::AppendTextChild(element, QStringLiteral("oberflaeche"), TFixedFormat::IntToText(bild->Oberflaeche().GetValue()));
-            TXmlTools::AppendTextChild(element, QStringLiteral("breite"), TFixedFormat::IntToText(bild->Breite()));
-            TXmlTools::AppendTextChild(element, QStringLiteral("hoehe"), TFixedFormat::IntToText(bild->Hoehe()));
+                                       TFixedFormat::IntToText(bild->OberflaecheSupported().GetValue()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("oberflaeche"),
+                                       TFixedFormat::IntToText(bild->Oberflaeche().GetValue()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("breite"),
+                                       TFixedFormat::IntToText(bild->Breite()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("hoehe"),
+                                       TFixedFormat::IntToText(bild->Hoehe()));
             TXmlTools::AppendTextChild(element, QStringLiteral("produktlinie"), bild->ProduktLinie().Id());
             TXmlTools::AppendTextChild(element, QStringLiteral("checksum"), bild->Checksum());
             TXmlTools::AppendTextChild(element, QStringLiteral("auspraegungCodes"), bild->AuspraegungCodes());
             if (bild->ArtikelSeitePositionCnt() != 0)
                 TXmlTools::AppendTextChild(element, QStringLiteral("artikelSeitePositionCnt"),
-                        TFixedFormat::IntToText(bild->ArtikelSeitePositionCnt()));
-            TXmlTools::AppendTextChild(element, QStringLiteral("preisaktion"), TFixedFormat::BoolToText(bild->PreisAktion()));
-            TXmlTools::AppendTextChild(element, QStringLiteral("systemposition"), TFixedFormat::BoolToText(bild->SystemPosition()));
-            TXmlTools::AppendTextChild(element, QStringLiteral("positionid"), TFixedFormat::IntToText(bild->PositionId()));
-            TXmlTools::AppendTextChild(element, QStringLiteral("parentid"), TFixedFormat::IntToText(bild->ParentId()));
+                                           TFixedFormat::IntToText(bild->ArtikelSeitePositionCnt()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("preisaktion"),
+                                       TFixedFormat::BoolToText(bild->PreisAktion()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("systemposition"),
+                                       TFixedFormat::BoolToText(bild->SystemPosition()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("positionid"),
+                                       TFixedFormat::IntToText(bild->PositionId()));
+            TXmlTools::AppendTextChild(element, QStringLiteral("parentid"),
+                                       TFixedFormat::IntToText(bild->ParentId()));
         }
         positionen.appendChild(element);
     }

@@ -34,7 +34,8 @@ QByteArray TCp1252TextFile::Encode(const QStringList& lines, const QString& file
         for (const uint cp : replaced) {
             const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
             TLogFile::Instance().Log(
-                QStringLiteral("%1, line %2: character '%3' (%4) has no Windows-1252 code and was written as '?'")
+                QStringLiteral(
+                    "%1, line %2: character '%3' (%4) has no Windows-1252 code and was written as '?'")
                     .arg(fileLabel)
                     .arg(i + 1)
                     .arg(character, CodePointText(character)),
@@ -66,10 +67,12 @@ QStringList TCp1252TextFile::Decode(const QByteArray& bytes, const QString& file
     while (start < bytes.size()) {
         const qsizetype lf = bytes.indexOf('\n', start);
         if (lf < 0 || lf == start || bytes.at(lf - 1) != '\r')
-            throw Exception(QStringLiteral("Line %1 of %2 does not end with CR LF").arg(lines.size() + 1).arg(fileLabel));
+            throw Exception(
+                QStringLiteral("Line %1 of %2 does not end with CR LF").arg(lines.size() + 1).arg(fileLabel));
         const QByteArray line = bytes.mid(start, lf - 1 - start);
         if (line.contains('\r'))
-            throw Exception(QStringLiteral("Line %1 of %2 does not end with CR LF").arg(lines.size() + 1).arg(fileLabel));
+            throw Exception(
+                QStringLiteral("Line %1 of %2 does not end with CR LF").arg(lines.size() + 1).arg(fileLabel));
         lines.append(TCp1252::Decode(line));
         start = lf + 1;
     }

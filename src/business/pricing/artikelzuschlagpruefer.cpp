@@ -33,7 +33,8 @@ TBetrag TArtikelZuschlagPruefer::Calculate(const TArtikel& artikel, const TAuftr
     return sum;
 }
 
-TBetrag TArtikelZuschlagPruefer::ChooseHighest(const std::vector<TArtikelZuschlag>& run, const TAuftrag& auftrag) const
+TBetrag TArtikelZuschlagPruefer::ChooseHighest(const std::vector<TArtikelZuschlag>& run,
+                                               const TAuftrag& auftrag) const
 {
     bool found = false;
     double highest = 0;
@@ -52,16 +53,17 @@ bool TArtikelZuschlagPruefer::IsApplicable(const TArtikelZuschlag& zuschlag, con
     case zdArticle:
         for (const auto& item : auftrag.Positionen()) {
             const auto* position = dynamic_cast<const TAuftragPosition*>(item.get());
-            if (position && CompareCriteria(zuschlag.Comparator(), position->ArtikelNr(), zuschlag.Criteria()))
+            if (position &&
+                CompareCriteria(zuschlag.Comparator(), position->ArtikelNr(), zuschlag.Criteria()))
                 return true;
         }
         return false;
     case zdGroup:
         for (const auto& item : auftrag.Positionen()) {
             const auto* position = dynamic_cast<const TAuftragPosition*>(item.get());
-            if (position
-                && CompareCriteria(zuschlag.Comparator(), m_katalog.FindArtikel(position->ArtikelNr()).Group().Id(),
-                                   zuschlag.Criteria()))
+            if (position && CompareCriteria(zuschlag.Comparator(),
+                                            m_katalog.FindArtikel(position->ArtikelNr()).Group().Id(),
+                                            zuschlag.Criteria()))
                 return true;
         }
         return false;

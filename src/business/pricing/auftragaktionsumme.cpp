@@ -64,8 +64,8 @@ QString TAuftragAktionSumme::GetText(const QString& currency) const
 {
     QStringList lines;
     for (const auto& item : m_items) {
-        lines << QStringLiteral("%1x ").arg(item->Count()) + AktionText(*item, currency)
-                     + QStringLiteral(" für den Artikel ") + item->Artikel().Name();
+        lines << QStringLiteral("%1x ").arg(item->Count()) + AktionText(*item, currency) +
+                     QStringLiteral(" für den Artikel ") + item->Artikel().Name();
     }
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -58,9 +58,15 @@ public:
     double Total() const { return m_total.ToDouble(); }
     const TBetrag& TotalBetrag() const { return m_total; }
     void SetTotal(const TBetrag& total) { m_total = total; }
-    const std::vector<std::unique_ptr<TAuftragAktionZwischensumme>>& Zwischensummen() const { return m_items; }
+    const std::vector<std::unique_ptr<TAuftragAktionZwischensumme>>& Zwischensummen() const
+    {
+        return m_items;
+    }
 
-    void Add(std::unique_ptr<TAuftragAktionZwischensumme> zwischensumme) { m_items.push_back(std::move(zwischensumme)); }
+    void Add(std::unique_ptr<TAuftragAktionZwischensumme> zwischensumme)
+    {
+        m_items.push_back(std::move(zwischensumme));
+    }
     /// Empties the list and sets the total to 0.
     void Clear();
     /// Copies the total and every subtotal.

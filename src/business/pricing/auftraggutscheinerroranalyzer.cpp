@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
-#include "business/pricing/artikelcriteria.h"
 #include "business/order/auftrag.h"
+#include "business/pricing/artikelcriteria.h"
 #include "business/pricing/preiskatalog.h"
 
 namespace kvr {
@@ -26,8 +26,9 @@ void TAuftragGutscheinErrorAnalyzer::Analyze(const TAuftrag& auftrag)
     const TGutschein& gutschein = auftrag.Gutschein();
     if (gutschein.BetragMin() - gutschein.GesamtBetrag() <= 0.001) {
         if (gutschein.Wert() == 0) {
-            m_messages << QStringLiteral("Der ausgewählte Gutschein wird nicht genützt. Bitte wählen Sie entsprechende "
-                                         "Artikel oder entfernen Sie den Gutschein aus Ihrem Auftrag.");
+            m_messages << QStringLiteral(
+                "Der ausgewählte Gutschein wird nicht genützt. Bitte wählen Sie entsprechende "
+                "Artikel oder entfernen Sie den Gutschein aus Ihrem Auftrag.");
             m_kind = 2;
         }
         return;
@@ -64,11 +65,13 @@ void TAuftragGutscheinErrorAnalyzer::AddMinimumMessage(const TAuftrag& auftrag)
     QLocale ohneGruppen;
     ohneGruppen.setNumberOptions(ohneGruppen.numberOptions() | QLocale::OmitGroupSeparator);
     const QLocale mitGruppen;
-    m_messages << QStringLiteral("Die Bestellsumme %1(%2 Datenaufbereitung, Porto oder Spesen) muss für diesen "
-                                 "Gutschein mindestens %3 %4 betragen.")
-                      .arg(phrase, gutschein.System() ? QStringLiteral("inkl.") : QStringLiteral("ohne"), m_currency,
-                           ohneGruppen.toString(gutschein.BetragMin(), 'f', 2));
-    m_messages << QStringLiteral("Derzeit beträgt sie %1.").arg(mitGruppen.toString(gutschein.GesamtBetrag(), 'f', 2));
+    m_messages << QStringLiteral(
+                      "Die Bestellsumme %1(%2 Datenaufbereitung, Porto oder Spesen) muss für diesen "
+                      "Gutschein mindestens %3 %4 betragen.")
+                      .arg(phrase, gutschein.System() ? QStringLiteral("inkl.") : QStringLiteral("ohne"),
+                           m_currency, ohneGruppen.toString(gutschein.BetragMin(), 'f', 2));
+    m_messages << QStringLiteral("Derzeit beträgt sie %1.")
+                      .arg(mitGruppen.toString(gutschein.GesamtBetrag(), 'f', 2));
 }
 
 } // namespace kvr

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "business/pricing/artikelcriteria.h"
 #include "business/order/auftrag.h"
+#include "business/pricing/artikelcriteria.h"
 #include "business/pricing/auftragstatistik.h"
 #include "business/pricing/preiskatalog.h"
 #include "system/exception.h"
@@ -109,7 +109,8 @@ void TAuftragPreisPruefer::CalcSeitenPreise(Lauf& lauf, const TAuftragSonderprei
                                             const TArtikel& artikel) const
 {
     const SubArtikel sub = FindSubartikel(lauf, gruppe);
-    const TBetrag seitenPreis = TBetrag::FromDouble(lauf.katalog.FindArtikel(sub.artikelnr).GetPreis(sub.anzahl));
+    const TBetrag seitenPreis =
+        TBetrag::FromDouble(lauf.katalog.FindArtikel(sub.artikelnr).GetPreis(sub.anzahl));
     const TBetrag grundPreis = TBetrag::FromDouble(artikel.GetPreis(gruppe.GetAnzahl()));
     for (TAuftragPositionBild* position : gruppe.Positionen()) {
         if (position->HasParent()) {
@@ -129,8 +130,8 @@ void TAuftragPreisPruefer::CalcSeitenPreise(Lauf& lauf, const TAuftragSonderprei
     }
 }
 
-TAuftragPreisPruefer::SubArtikel TAuftragPreisPruefer::FindSubartikel(Lauf& lauf,
-                                                                      const TAuftragSonderpreisGruppe& gruppe) const
+TAuftragPreisPruefer::SubArtikel
+TAuftragPreisPruefer::FindSubartikel(Lauf& lauf, const TAuftragSonderpreisGruppe& gruppe) const
 {
     if (!lauf.seitenBuilt) {
         std::size_t reihenfolge = 0;
@@ -169,15 +170,17 @@ TAuftragPreisPruefer::SubArtikel TAuftragPreisPruefer::FindSubartikel(Lauf& lauf
             sub.artikelnr = seite.position->ArtikelNr();
             first = false;
         } else if (seite.position->ArtikelNr() != sub.artikelnr) {
-            throw Exception(QStringLiteral("%1.FindSubartikel: unterschiedliche Subartikelnr in Gruppe %2 - %3 vs %4")
-                                .arg(QStringLiteral("TAuftragPreisPruefer"), gruppe.ArtikelNr(), sub.artikelnr,
-                                     seite.position->ArtikelNr()));
+            throw Exception(
+                QStringLiteral("%1.FindSubartikel: unterschiedliche Subartikelnr in Gruppe %2 - %3 vs %4")
+                    .arg(QStringLiteral("TAuftragPreisPruefer"), gruppe.ArtikelNr(), sub.artikelnr,
+                         seite.position->ArtikelNr()));
         }
     }
     return sub;
 }
 
-std::int32_t TAuftragPreisPruefer::CountChildPositions(const Lauf& lauf, const TAuftragPositionBild& parent) const
+std::int32_t TAuftragPreisPruefer::CountChildPositions(const Lauf& lauf,
+                                                       const TAuftragPositionBild& parent) const
 {
     if (parent.PositionId() == 0)
         return 0;
@@ -200,11 +203,13 @@ void TAuftragPreisPruefer::CalcAktionen(Lauf& lauf)
             if (aktion.Interval() == 0) {
                 // Would divide by zero; such a rule can never apply.
                 TLogFile::Instance().Log(
-                    QStringLiteral("Aktionspreis mit Intervall 0 zu Artikel %1 wird ignoriert").arg(artikel.Number()),
+                    QStringLiteral("Aktionspreis mit Intervall 0 zu Artikel %1 wird ignoriert")
+                        .arg(artikel.Number()),
                     TLogLevel::Warning);
                 continue;
             }
-            auto zwischensumme = std::make_unique<TAuftragAktionZwischensumme>(lauf.katalog.Share(artikel), aktion);
+            auto zwischensumme =
+                std::make_unique<TAuftragAktionZwischensumme>(lauf.katalog.Share(artikel), aktion);
             bool applied = false;
             const TFeinBetrag ersparnis = CalcAktion(*gruppe, aktion, *zwischensumme, applied);
             anyApplied = anyApplied || applied;
@@ -222,8 +227,8 @@ void TAuftragPreisPruefer::CalcAktionen(Lauf& lauf)
 }
 
 TFeinBetrag TAuftragPreisPruefer::CalcAktion(const TAuftragSonderpreisGruppe& gruppe,
-                                              const TArtikelAktionsPreis& aktion,
-                                              TAuftragAktionZwischensumme& zwischensumme, bool& applied) const
+                                             const TArtikelAktionsPreis& aktion,
+                                             TAuftragAktionZwischensumme& zwischensumme, bool& applied) const
 {
     const std::int64_t interval = aktion.Interval();
     const TBetrag wert = TBetrag::FromDouble(aktion.Value());
@@ -275,8 +280,8 @@ void TAuftragPreisPruefer::CalcGutschein(Lauf& lauf) const
     }
 
     const TBetrag passend =
-        TAuftragStatistik(auftrag, true, true, TArtikelCriteria(gutschein.ArtikelNr(), gutschein.ArtikelGruppe()),
-                          lauf.katalog)
+        TAuftragStatistik(auftrag, true, true,
+                          TArtikelCriteria(gutschein.ArtikelNr(), gutschein.ArtikelGruppe()), lauf.katalog)
             .TotalBetrag();
     gutschein.SetBetrag((passend + (gutschein.System() ? gebuehren : abzuege)).ToDouble());
 }

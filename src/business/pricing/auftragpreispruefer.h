@@ -10,9 +10,9 @@
 #include <QString>
 
 #include "business/catalogue/artikelkatalog.h"
+#include "business/order/betrag.h"
 #include "business/pricing/auftragaktionsumme.h"
 #include "business/pricing/auftragsonderpreisgruppe.h"
-#include "business/order/betrag.h"
 
 namespace kvr {
 

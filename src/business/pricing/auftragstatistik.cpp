@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "business/pricing/artikelzuschlagpruefer.h"
-#include "business/order/auftrag.h"
 #include "business/catalogue/artikelrepository.h"
+#include "business/order/auftrag.h"
 #include "business/order/gutschein.h"
+#include "business/pricing/artikelzuschlagpruefer.h"
 #include "business/pricing/preiskatalog.h"
 
 namespace kvr {
@@ -40,12 +40,10 @@ TAuftragSonderPositionen TAuftragSonderPositionen::Find(const TAuftrag& auftrag,
 }
 
 TAuftragStatistik::TAuftragStatistik(const TAuftrag& auftrag, bool articlesOnly, bool usePromotionPrice,
-                                     const std::optional<TArtikelCriteria>& criteria, const TPreisKatalog& katalog)
-    : m_auftrag(auftrag),
-      m_articlesOnly(articlesOnly),
-      m_usePromotionPrice(usePromotionPrice),
-      m_criteria(criteria),
-      m_katalog(katalog)
+                                     const std::optional<TArtikelCriteria>& criteria,
+                                     const TPreisKatalog& katalog)
+    : m_auftrag(auftrag), m_articlesOnly(articlesOnly), m_usePromotionPrice(usePromotionPrice),
+      m_criteria(criteria), m_katalog(katalog)
 {
     Calculate();
 }
@@ -85,7 +83,8 @@ void TAuftragStatistik::Calculate()
     }
     const auto sonder = TAuftragSonderPositionen::Find(m_auftrag, m_katalog.Katalog().DeliveryArtikelNr());
     if (sonder.lieferung)
-        AddRow(QStringLiteral("2"), sonder.lieferung->Bezeichnung(), TBetrag::FromDouble(sonder.lieferung->Preis()));
+        AddRow(QStringLiteral("2"), sonder.lieferung->Bezeichnung(),
+               TBetrag::FromDouble(sonder.lieferung->Preis()));
     if (m_auftrag.HasGutschein()) {
         const TGutschein& gutschein = m_auftrag.Gutschein();
         QString text = QStringLiteral("Gutschein");
@@ -94,9 +93,11 @@ void TAuftragStatistik::Calculate()
         AddRow(QStringLiteral("3"), text, -TBetrag::FromDouble(gutschein.Wert()));
     }
     if (sonder.wertbon)
-        AddRow(QStringLiteral("3"), sonder.wertbon->Bezeichnung(), TBetrag::FromDouble(sonder.wertbon->Preis()));
+        AddRow(QStringLiteral("3"), sonder.wertbon->Bezeichnung(),
+               TBetrag::FromDouble(sonder.wertbon->Preis()));
     if (sonder.aktion)
-        AddRow(QStringLiteral("4"), sonder.aktion->Bezeichnung(), TBetrag::FromDouble(sonder.aktion->Preis()));
+        AddRow(QStringLiteral("4"), sonder.aktion->Bezeichnung(),
+               TBetrag::FromDouble(sonder.aktion->Preis()));
     Sort();
 }
 
@@ -111,13 +112,14 @@ void TAuftragStatistik::AddArtikelRows()
         if (m_criteria) {
             if (!m_criteria->ArtikelNr().isEmpty() && position->ArtikelNr() != m_criteria->ArtikelNr())
                 continue;
-            if (!m_criteria->GruppePattern().isEmpty()
-                && !m_criteria->Matches(m_katalog.FindArtikel(position->ArtikelNr()).Group().Id()))
+            if (!m_criteria->GruppePattern().isEmpty() &&
+                !m_criteria->Matches(m_katalog.FindArtikel(position->ArtikelNr()).Group().Id()))
                 continue;
         }
         const QString text =
             (position->Text().isEmpty() ? position->Bezeichnung() : position->Text()).left(ArtikelWidth);
-        const TBetrag preis = TBetrag::FromDouble(m_usePromotionPrice ? position->Preis() : position->PreisBasis());
+        const TBetrag preis =
+            TBetrag::FromDouble(m_usePromotionPrice ? position->Preis() : position->PreisBasis());
 
         const auto key = qMakePair(text, preis.Millionths());
         auto found = rowOf.constFind(key);
@@ -162,11 +164,12 @@ void TAuftragStatistik::AddGesamtRow()
 
 void TAuftragStatistik::Sort()
 {
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const TAuftragStatistikRow& a, const TAuftragStatistikRow& b) {
-        if (const int c = QString::compare(a.kategorie, b.kategorie); c != 0)
-            return c < 0;
-        return QString::compare(a.artikelNo, b.artikelNo) < 0;
-    });
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const TAuftragStatistikRow& a, const TAuftragStatistikRow& b) {
+                         if (const int c = QString::compare(a.kategorie, b.kategorie); c != 0)
+                             return c < 0;
+                         return QString::compare(a.artikelNo, b.artikelNo) < 0;
+                     });
 }
 
 } // namespace kvr

@@ -9,8 +9,8 @@
 #include <QHash>
 #include <QString>
 
-#include "business/pricing/artikelcriteria.h"
 #include "business/order/betrag.h"
+#include "business/pricing/artikelcriteria.h"
 
 namespace kvr {
 

@@ -5,8 +5,9 @@
 
 namespace kvr {
 
-TAuftragSumme TAuftragStatistikRechner::Berechne(const TAuftrag& auftrag, bool articlesOnly, bool usePromotionPrice,
-                                                 const QString& artikelnr, const QString& artikelgruppe) const
+TAuftragSumme TAuftragStatistikRechner::Berechne(const TAuftrag& auftrag, bool articlesOnly,
+                                                 bool usePromotionPrice, const QString& artikelnr,
+                                                 const QString& artikelgruppe) const
 {
     const TPreisKatalog katalog = m_katalog ? TPreisKatalog(m_katalog) : TPreisKatalog();
     std::optional<TArtikelCriteria> criteria;

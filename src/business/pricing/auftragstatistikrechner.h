@@ -16,7 +16,10 @@ class TAuftragStatistikRechner : public IAuftragStatistikRechner
 public:
     /// Over the repository's catalogue at the time of each question.
     TAuftragStatistikRechner() = default;
-    explicit TAuftragStatistikRechner(std::shared_ptr<const TArtikelKatalog> katalog) : m_katalog(std::move(katalog)) {}
+    explicit TAuftragStatistikRechner(std::shared_ptr<const TArtikelKatalog> katalog)
+        : m_katalog(std::move(katalog))
+    {
+    }
 
     TAuftragSumme Berechne(const TAuftrag& auftrag, bool articlesOnly, bool usePromotionPrice,
                            const QString& artikelnr, const QString& artikelgruppe) const override;

@@ -24,8 +24,9 @@ void TAuftragFinishStatusHandler::ChangeImage(const QString& file, IStatusPictur
             else
                 control->SetPicture(QImage());
         } catch (const std::exception& e) {
-            TLogFile::Instance().Log(QStringLiteral("error in %1.ChangeImage: %2").arg(ClassName(), ExceptionMessage(e)),
-                                     TLogLevel::Error);
+            TLogFile::Instance().Log(
+                QStringLiteral("error in %1.ChangeImage: %2").arg(ClassName(), ExceptionMessage(e)),
+                TLogLevel::Error);
         }
     } else {
         control->SetPicture(QImage());

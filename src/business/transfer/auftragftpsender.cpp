@@ -75,7 +75,8 @@ void TAuftragFtpSender::PrepareFtp()
 {
     Guarded(ClassName() + QStringLiteral(".PrepareFtp"), [this] {
         const auto client = NewHttpClient();
-        const QString answer = QString::fromUtf8(client->Get(BuildSessionUrl(TAuftragFinishMode::Prepare)).body);
+        const QString answer =
+            QString::fromUtf8(client->Get(BuildSessionUrl(TAuftragFinishMode::Prepare)).body);
         if (!TXmlTools::IsStatusOk(answer))
             throw Exception(QStringLiteral("Error preparing ftp %1").arg(answer));
         QDomDocument document;
@@ -117,7 +118,8 @@ void TAuftragFtpSender::Upload()
         client->SetProxy(internet.FtpProxy);
     client->SetPassive(internet.FtpPassive);
     client->SetLogin(UploadServer()->Host, OrderNumber(), FtpSessionPassword());
-    client->SetOnStatus([](const QString& text) { Log(QStringLiteral("FTP Status:") + text, TLogLevel::Debug); });
+    client->SetOnStatus(
+        [](const QString& text) { Log(QStringLiteral("FTP Status:") + text, TLogLevel::Debug); });
     client->SetOnProgress(ProgressHandler());
     m_client = client.get();
     try {
@@ -147,7 +149,8 @@ void TAuftragFtpSender::TerminateFtpConnection()
     try {
         m_client->Disconnect();
     } catch (const std::exception& e) {
-        Log(QStringLiteral("%1.TerminateFtpConnection: %2").arg(ClassName(), ExceptionMessage(e)), TLogLevel::Error);
+        Log(QStringLiteral("%1.TerminateFtpConnection: %2").arg(ClassName(), ExceptionMessage(e)),
+            TLogLevel::Error);
     }
 }
 
@@ -156,7 +159,8 @@ void TAuftragFtpSender::UploadPosition(TAuftragUploadPosition& position)
     UploadFile(position.GetFullFileName(), false, false, false, position.UploadName());
 }
 
-void TAuftragFtpSender::UploadFile(const QString& localPath, bool quiet, bool logShort, bool rename, QString remoteName)
+void TAuftragFtpSender::UploadFile(const QString& localPath, bool quiet, bool logShort, bool rename,
+                                   QString remoteName)
 {
     if (rename)
         remoteName = WithExtension(remoteName, QStringLiteral(".tmp"));

@@ -73,8 +73,8 @@ void TAuftragHttpSender::UploadFile(const QString& localPath, bool quiet, const 
     THttpForm form;
     form.AddFile(QStringLiteral("file"), localPath, QStringLiteral("application/octet-stream"));
     form.AddField(QStringLiteral("filename"), uploadName);
-    const QString url = QStringLiteral("http://") + UploadServer()->Host + Urls().Upload + QStringLiteral("?id=") +
-                        TApplicationUrlBuilder::EncodeReserved(OrderNumber());
+    const QString url = QStringLiteral("http://") + UploadServer()->Host + Urls().Upload +
+                        QStringLiteral("?id=") + TApplicationUrlBuilder::EncodeReserved(OrderNumber());
     Log(QStringLiteral("Uploading %1").arg(localPath));
     Log(QStringLiteral("Sending %1 to %2").arg(localPath, url), TLogLevel::Debug);
 
@@ -103,22 +103,25 @@ TAuftragSender::PositionView TAuftragHttpSender::CheckUploadedFiles()
     return Guarded(ClassName() + QStringLiteral(".CheckUploadedFiles"), [this] {
         Log(QStringLiteral("Überprüfen der übertragenen Dateien"));
         const QString key = QString::fromLatin1(
-            QCryptographicHash::hash((TInstallationConfig::Instance().HttpCheckPrefix() + OrderNumber()).toUtf8(),
-                                     QCryptographicHash::Md5)
+            QCryptographicHash::hash(
+                (TInstallationConfig::Instance().HttpCheckPrefix() + OrderNumber()).toUtf8(),
+                QCryptographicHash::Md5)
                 .toHex());
         TApplicationUrlBuilder builder;
         const QString url = builder.Build(UploadServer()->Host, Urls().Upload, 0,
-                                          {QStringLiteral("id=") + OrderNumber(), QStringLiteral("action=check"),
-                                           QStringLiteral("key=") + key});
+                                          {QStringLiteral("id=") + OrderNumber(),
+                                           QStringLiteral("action=check"), QStringLiteral("key=") + key});
         const QString answer = QString::fromUtf8(m_client->Get(url).body);
         if (!TXmlTools::IsStatusOk(answer))
             throw Exception(QStringLiteral("Fehler beim Überprüfen der upgeloadeten Files"));
         QDomDocument document;
         document.setContent(answer);
         std::vector<std::pair<QString, qint64>> files;
-        for (QDomElement file = document.documentElement().firstChildElement(QStringLiteral("files")).firstChildElement();
+        for (QDomElement file =
+                 document.documentElement().firstChildElement(QStringLiteral("files")).firstChildElement();
              !file.isNull(); file = file.nextSiblingElement())
-            files.emplace_back(file.attribute(QStringLiteral("name")), file.attribute(QStringLiteral("size")).toLongLong());
+            files.emplace_back(file.attribute(QStringLiteral("name")),
+                               file.attribute(QStringLiteral("size")).toLongLong());
         return FindMissingFiles(files);
     });
 }

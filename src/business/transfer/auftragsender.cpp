@@ -12,8 +12,8 @@
 
 #include "business/order/auftrag.h"
 #include "business/orderfiles/auftragdscwriter.h"
-#include "business/transfer/auftraguploadvorhersage.h"
 #include "business/orderfiles/auftraguploadxmlwriter.h"
+#include "business/transfer/auftraguploadvorhersage.h"
 #include "business/transfer/imageoptimizerahead.h"
 #include "business/transfer/kreditkartenvalidator.h"
 #include "platform/net/httpclient.h"
@@ -40,7 +40,8 @@ void Log(const QString& text, TLogLevel level = TLogLevel::Information)
 
 QString Md5Upper(const QString& text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(TCp1252::ToBytes(text), QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(TCp1252::ToBytes(text), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QDomElement AnswerRoot(const QString& answer)
@@ -81,30 +82,24 @@ QString FinishModeWord(TAuftragFinishMode mode)
 }
 
 TAuftragSender::TAuftragSender(TAuftrag& auftrag, bool prepareOnly)
-    : m_auftrag(auftrag)
-    , m_prepareOnly(prepareOnly)
-    , m_urls(&TApplicationSettings::Instance().SystemSettings().Urls())
-    , m_uploadPositions(BuildUploadPositions(auftrag))
-    , m_optimizerSettings(TImageOptimizerSettings::FromApplication(
-          TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization))
-    , m_cancel(std::make_shared<TTransferCancel>())
+    : m_auftrag(auftrag), m_prepareOnly(prepareOnly),
+      m_urls(&TApplicationSettings::Instance().SystemSettings().Urls()),
+      m_uploadPositions(BuildUploadPositions(auftrag)),
+      m_optimizerSettings(TImageOptimizerSettings::FromApplication(
+          TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization)),
+      m_cancel(std::make_shared<TTransferCancel>())
 {
 }
 
 TAuftragSender::TAuftragSender(const TAuftragSender& previous, ResumeTag)
-    : m_auftrag(previous.m_auftrag)
-    , m_dscPath(std::exchange(previous.m_dscPath, QString()))
-    , m_fileListPath(std::exchange(previous.m_fileListPath, QString()))
-    , m_orderNumber(previous.m_orderNumber)
-    , m_resumeIndex(previous.m_resumeIndex)
-    , m_ftpSessionPassword(previous.m_ftpSessionPassword)
-    , m_uploadServer(previous.m_uploadServer)
-    , m_requestServer(previous.m_requestServer)
-    , m_urls(previous.m_urls)
-    , m_random(previous.m_random)
-    , m_optimizerSettings(TImageOptimizerSettings::FromApplication(
-          TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization))
-    , m_cancel(std::make_shared<TTransferCancel>())
+    : m_auftrag(previous.m_auftrag), m_dscPath(std::exchange(previous.m_dscPath, QString())),
+      m_fileListPath(std::exchange(previous.m_fileListPath, QString())),
+      m_orderNumber(previous.m_orderNumber), m_resumeIndex(previous.m_resumeIndex),
+      m_ftpSessionPassword(previous.m_ftpSessionPassword), m_uploadServer(previous.m_uploadServer),
+      m_requestServer(previous.m_requestServer), m_urls(previous.m_urls), m_random(previous.m_random),
+      m_optimizerSettings(TImageOptimizerSettings::FromApplication(
+          TApplicationSettings::Instance().UserSettings().Internet().ImageUploadOptimization)),
+      m_cancel(std::make_shared<TTransferCancel>())
 {
     for (const auto& position : previous.m_uploadPositions)
         m_uploadPositions.push_back(std::make_unique<TAuftragUploadPosition>(*position));
@@ -225,7 +220,8 @@ void TAuftragSender::ReportException(const std::exception& e, const QString& met
         text = lines.join(QLatin1Char('\n'));
     }
     SetStatus(TAuftragSenderStatus::Fehler, text);
-    QString context = ClassName() + QLatin1Char('.') + (method.isEmpty() ? QStringLiteral("undefined") : method);
+    QString context =
+        ClassName() + QLatin1Char('.') + (method.isEmpty() ? QStringLiteral("undefined") : method);
     if (step != -1)
         context += QStringLiteral(" (Debugfortschritt %1)").arg(step);
     TApplicationSettings::DumpException(context, e);
@@ -265,18 +261,20 @@ QString TAuftragSender::BuildUrl(TAuftragFinishMode mode) const
         predicted = *m_predictedKb;
     }
     const QString keyText =
-        (email.isEmpty() ? QStringLiteral("notavailable") : email).left(5) + word + (mode == TAuftragFinishMode::Prepare ? QString::number(predicted) : m_orderNumber);
+        (email.isEmpty() ? QStringLiteral("notavailable") : email).left(5) + word +
+        (mode == TAuftragFinishMode::Prepare ? QString::number(predicted) : m_orderNumber);
 
-    QString url = QStringLiteral("http://") + m_requestServer->Host + m_urls->Order + QStringLiteral("?mode=") + word +
-                  QStringLiteral("&mail=") + TApplicationUrlBuilder::EncodeReserved(email);
+    QString url = QStringLiteral("http://") + m_requestServer->Host + m_urls->Order +
+                  QStringLiteral("?mode=") + word + QStringLiteral("&mail=") +
+                  TApplicationUrlBuilder::EncodeReserved(email);
     if (mode != TAuftragFinishMode::Prepare) {
         if (!m_uploadServer)
             throw Exception(QStringLiteral("Kein UploadServer verfügbar"));
         url += QStringLiteral("&server=") + QString::number(m_uploadServer->Id) + QStringLiteral("&order=") +
                TApplicationUrlBuilder::EncodeReserved(m_orderNumber);
     } else {
-        url += QStringLiteral("&files=") + QString::number(m_uploadPositions.size()) + QStringLiteral("&size=") +
-               QString::number(predicted) + QStringLiteral("&dist=") +
+        url += QStringLiteral("&files=") + QString::number(m_uploadPositions.size()) +
+               QStringLiteral("&size=") + QString::number(predicted) + QStringLiteral("&dist=") +
                TApplicationUrlBuilder::EncodeReserved(app.Distribution()) + QStringLiteral("&znr=") +
                TApplicationUrlBuilder::FormatId(app.ZentraleId()) + QStringLiteral("&hnr=") +
                TApplicationUrlBuilder::FormatId(app.HaendlerId()) + QStringLiteral("&type=") + UploadType() +
@@ -295,7 +293,8 @@ TTransferProgress TAuftragSender::ProgressHandler()
     };
 }
 
-void TAuftragSender::UploadWithRetries(const QString& localPath, bool quiet, const std::function<void()>& attempt,
+void TAuftragSender::UploadWithRetries(const QString& localPath, bool quiet,
+                                       const std::function<void()>& attempt,
                                        const std::function<void()>& afterFailure)
 {
     QString lastError;
@@ -310,7 +309,8 @@ void TAuftragSender::UploadWithRetries(const QString& localPath, bool quiet, con
         } catch (const std::exception& e) {
             CheckTerminated(QStringLiteral("Thread terminated"));
             lastError = ExceptionMessage(e);
-            Log(ClassName() + QStringLiteral(".Upload: ") + localPath + QLatin1Char(' ') + lastError, TLogLevel::Error);
+            Log(ClassName() + QStringLiteral(".Upload: ") + localPath + QLatin1Char(' ') + lastError,
+                TLogLevel::Error);
             if (!quiet)
                 SetStatus(TAuftragSenderStatus::Uebertragungsfehler);
             afterFailure();
@@ -370,7 +370,8 @@ bool TAuftragSender::ConnectToServer(const QString& host) const
         return false;
     } catch (const std::exception& e) {
         Log(ExceptionMessage(e), TLogLevel::Error);
-        throw ApplicationException(QStringLiteral("%1.ConnectToServer (DebugFortschritt %2)").arg(ClassName()).arg(step), e);
+        throw ApplicationException(
+            QStringLiteral("%1.ConnectToServer (DebugFortschritt %2)").arg(ClassName()).arg(step), e);
     }
 }
 
@@ -402,7 +403,8 @@ void TAuftragSender::BookOrder()
         if (!TXmlTools::IsStatusOk(answer))
             throw Exception(answer);
     } catch (const std::exception& e) {
-        Log(QStringLiteral("Auftrag konnte nicht eingebucht werden: ") + ExceptionMessage(e), TLogLevel::Error);
+        Log(QStringLiteral("Auftrag konnte nicht eingebucht werden: ") + ExceptionMessage(e),
+            TLogLevel::Error);
     }
 }
 
@@ -410,8 +412,8 @@ void TAuftragSender::SelectServer(const QString& answer)
 {
     const TSystemSettings& system = TApplicationSettings::Instance().SystemSettings();
     const QDomElement root = AnswerRoot(answer);
-    for (QDomElement child = root.firstChildElement(QStringLiteral("servers")).firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement()) {
+    for (QDomElement child = root.firstChildElement(QStringLiteral("servers")).firstChildElement();
+         !child.isNull(); child = child.nextSiblingElement()) {
         bool ok = false;
         const int id = child.text().trimmed().toInt(&ok);
         const TSystemSettingsServer* server = ok ? system.FindServer(id) : nullptr;
@@ -433,7 +435,8 @@ const TSystemSettingsServer* TAuftragSender::FindServerRandom()
     std::vector<const TSystemSettingsServer*> candidates;
     for (const auto& server : servers)
         candidates.push_back(&server);
-    const RandomIndex random = m_random ? m_random : [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
+    const RandomIndex random =
+        m_random ? m_random : [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
 
     const TSystemSettingsServer* result = nullptr;
     while (!candidates.empty() && !result) {
@@ -449,12 +452,14 @@ const TSystemSettingsServer* TAuftragSender::FindServerRandom()
             } catch (const NetException& e) {
                 answer = e.Message();
             }
-            const QString number = AnswerRoot(answer).firstChildElement(QStringLiteral("ordernr")).text().trimmed();
+            const QString number =
+                AnswerRoot(answer).firstChildElement(QStringLiteral("ordernr")).text().trimmed();
             if (TXmlTools::IsStatusOk(answer) && !number.isEmpty()) {
                 m_orderNumber = number;
                 result = candidate;
             } else {
-                Log(QStringLiteral("Randomm Server %1 responded: %2").arg(candidate->Host, answer), TLogLevel::Error);
+                Log(QStringLiteral("Randomm Server %1 responded: %2").arg(candidate->Host, answer),
+                    TLogLevel::Error);
             }
         }
         if (!result) {
@@ -484,8 +489,8 @@ void TAuftragSender::Finish(TAuftragFinishMode mode)
             throw Exception(QStringLiteral("Fehler beim Verarbeiten des Auftrags durch den Server."));
         }
     } catch (const std::exception& e) {
-        Log(QStringLiteral("Auftrag konnte nicht abgeschlossen werden (Mode ") + word + QStringLiteral("): ") +
-                ExceptionMessage(e),
+        Log(QStringLiteral("Auftrag konnte nicht abgeschlossen werden (Mode ") + word +
+                QStringLiteral("): ") + ExceptionMessage(e),
             TLogLevel::Warning);
         throw;
     }
@@ -496,7 +501,8 @@ void TAuftragSender::RemoveOrderFromServer()
     if (m_orderNumber.isEmpty())
         return;
     if (m_done)
-        throw Exception(QStringLiteral("Cannot remove order %1 from server after sending.").arg(m_orderNumber));
+        throw Exception(
+            QStringLiteral("Cannot remove order %1 from server after sending.").arg(m_orderNumber));
     // A cancel of the finished transfer must not also stop the withdrawal.
     if (!isRunning())
         m_cancel->Reset();
@@ -592,7 +598,8 @@ QString TAuftragSender::WriteOrderDescription()
     QDir().mkpath(folder);
     m_dscPath = QDir(folder).filePath(QStringLiteral("auftrag.dsc"));
     const auto writer = TAuftragDscWriter::CreateEditionWriter();
-    writer->Execute(m_auftrag, false, m_dscPath, m_uploadPositions, m_auftrag.GetBildPositionen(), m_orderNumber);
+    writer->Execute(m_auftrag, false, m_dscPath, m_uploadPositions, m_auftrag.GetBildPositionen(),
+                    m_orderNumber);
     return m_dscPath;
 }
 
@@ -647,7 +654,8 @@ void TAuftragSender::UploadPositionList(const PositionView& positions, int& inde
 
 bool TAuftragSender::VerificationActive() const
 {
-    return TApplicationSettings::Instance().UserSettings().Internet().UploadVerification != TUploadVerification::None;
+    return TApplicationSettings::Instance().UserSettings().Internet().UploadVerification !=
+           TUploadVerification::None;
 }
 
 TAuftragSender::PositionView TAuftragSender::CheckUploadedFiles()
@@ -659,12 +667,14 @@ TAuftragSender::PositionView
 TAuftragSender::FindMissingFiles(const std::vector<std::pair<QString, qint64>>& serverFiles) const
 {
     const bool existenceOnly =
-        TApplicationSettings::Instance().UserSettings().Internet().UploadVerification == TUploadVerification::Existence;
+        TApplicationSettings::Instance().UserSettings().Internet().UploadVerification ==
+        TUploadVerification::Existence;
     PositionView missing;
     for (const auto& position : m_uploadPositions) {
-        const auto entry = std::find_if(serverFiles.begin(), serverFiles.end(), [&position](const auto& file) {
-            return file.first.compare(position->UploadName(), Qt::CaseInsensitive) == 0;
-        });
+        const auto entry =
+            std::find_if(serverFiles.begin(), serverFiles.end(), [&position](const auto& file) {
+                return file.first.compare(position->UploadName(), Qt::CaseInsensitive) == 0;
+            });
         const qint64 localSize = QFileInfo(position->GetFullFileName()).size();
         if (entry != serverFiles.end() && (existenceOnly || entry->second == localSize))
             continue;
@@ -690,7 +700,8 @@ void TAuftragSender::TransferWithVerification(const QString& abortText)
     if (missing.empty())
         return;
     SetStatus(TAuftragSenderStatus::Nachsenden);
-    Log(QStringLiteral("%1 unvollständig / fehlerhaft übertragene Dateien nochmals senden").arg(missing.size()),
+    Log(QStringLiteral("%1 unvollständig / fehlerhaft übertragene Dateien nochmals senden")
+            .arg(missing.size()),
         TLogLevel::Warning);
     int index = -1;
     UploadPositionList(missing, index, abortText);
@@ -698,7 +709,8 @@ void TAuftragSender::TransferWithVerification(const QString& abortText)
     if (missing.empty())
         return;
     SetStatus(TAuftragSenderStatus::Fehlend, QString::number(missing.size()));
-    Log(QStringLiteral("%1 unvollständig / fehlerhaft übertragene Dateien nach Resendversuch vorhanden").arg(missing.size()),
+    Log(QStringLiteral("%1 unvollständig / fehlerhaft übertragene Dateien nach Resendversuch vorhanden")
+            .arg(missing.size()),
         TLogLevel::Error);
     throw Exception(QStringLiteral("retry failed"));
 }

@@ -14,10 +14,10 @@
 #include <QString>
 #include <QThread>
 
+#include "business/order/auftraguploadpositionlist.h"
 #include "business/transfer/auftragsenderimageoptimizerthread.h"
 #include "business/transfer/auftragsenderstatus.h"
 #include "business/transfer/ownerthreadcall.h"
-#include "business/order/auftraguploadpositionlist.h"
 #include "platform/net/netoptions.h"
 
 namespace kvr {

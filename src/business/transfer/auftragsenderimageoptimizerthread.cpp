@@ -12,9 +12,9 @@
 
 #include "business/catalogue/artikelkatalog.h"
 #include "business/catalogue/artikelrepository.h"
-#include "business/order/auftraguploadposition.h"
 #include "business/image/imageresolutionreader.h"
 #include "business/image/magickimageio.h"
+#include "business/order/auftraguploadposition.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/application/auftragfilenamenummernkreis.h"
 #include "settings/lab/systemsettings.h"
@@ -90,7 +90,8 @@ TAuftragSenderImageOptimizerThread::TAuftragSenderImageOptimizerThread(TAuftragU
 }
 
 std::unique_ptr<TAuftragSenderImageOptimizerThread>
-TAuftragSenderImageOptimizerThread::StartFor(TAuftragUploadPosition& position, const TImageOptimizerSettings& settings)
+TAuftragSenderImageOptimizerThread::StartFor(TAuftragUploadPosition& position,
+                                             const TImageOptimizerSettings& settings)
 {
     if (position.Breite() == 0 || position.Hoehe() == 0)
         return nullptr;
@@ -150,7 +151,8 @@ void TAuftragSenderImageOptimizerThread::Prepare()
                 CheckCancel();
                 Magick::Image image;
                 TMagickImageIo::Read(image, original);
-                if (m_settings.adobeRgbConversion && FileContains(original, QByteArray(kAdobeRgbMarker.data())))
+                if (m_settings.adobeRgbConversion &&
+                    FileContains(original, QByteArray(kAdobeRgbMarker.data())))
                     ConvertToSrgb(image);
                 CheckCancel();
                 const bool resized = Resize(image, m_position.Breite(), m_position.Hoehe());
@@ -180,7 +182,8 @@ void TAuftragSenderImageOptimizerThread::Prepare()
             QFile::remove(target);
             QFile file(renameFrom);
             if (!file.rename(target))
-                throw Exception(QStringLiteral("Renaming %1 to %2 failed (%3)").arg(renameFrom, target, file.errorString()));
+                throw Exception(QStringLiteral("Renaming %1 to %2 failed (%3)")
+                                    .arg(renameFrom, target, file.errorString()));
         } else {
             if (!IsOwnFile(original))
                 MoveToTempDir();
@@ -188,7 +191,8 @@ void TAuftragSenderImageOptimizerThread::Prepare()
             QFile::remove(target);
             QFile file(original);
             if (!file.copy(target))
-                throw Exception(QStringLiteral("CopyFile %1 to %2 failed (%3)").arg(original, target, file.errorString()));
+                throw Exception(QStringLiteral("CopyFile %1 to %2 failed (%3)")
+                                    .arg(original, target, file.errorString()));
         }
     } catch (const SilentAbort&) {
         m_cancelled = true;
@@ -207,7 +211,8 @@ bool TAuftragSenderImageOptimizerThread::IsOwnFile(const QString& path) const
 void TAuftragSenderImageOptimizerThread::MoveToTempDir()
 {
     if (m_settings.tempDir.isEmpty())
-        throw Exception(QStringLiteral("No temp folder for the optimised copy of %1").arg(m_position.GetFullFileName()));
+        throw Exception(
+            QStringLiteral("No temp folder for the optimised copy of %1").arg(m_position.GetFullFileName()));
     if (!QDir().mkpath(m_settings.tempDir))
         throw Exception(QStringLiteral("Cannot create the temp folder %1").arg(m_settings.tempDir));
     QString name = m_position.Filename();
@@ -221,13 +226,15 @@ void TAuftragSenderImageOptimizerThread::ConvertToSrgb(Magick::Image& image) con
 {
     QFile file(m_settings.srgbProfileFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot read %1: %2").arg(m_settings.srgbProfileFile, file.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot read %1: %2").arg(m_settings.srgbProfileFile, file.errorString()));
     const QByteArray profile = file.readAll();
     try {
         image.profile("ICC", Magick::Blob(profile.constData(), static_cast<size_t>(profile.size())));
     } catch (const Magick::Warning&) {
     } catch (const Magick::Exception& e) {
-        throw Exception(QStringLiteral("%1: %2").arg(m_position.GetFullFileName(), QString::fromLocal8Bit(e.what())));
+        throw Exception(
+            QStringLiteral("%1: %2").arg(m_position.GetFullFileName(), QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -258,8 +265,8 @@ bool TAuftragSenderImageOptimizerThread::Resize(Magick::Image& image, int breite
     // A landscape print format is read as the same format turned upright.
     TImageSize target(std::min(breite, hoehe), std::max(breite, hoehe));
     target.ConvertCmToPixel(m_settings.dpi);
-    const auto size = ResizeTarget(static_cast<int>(image.columns()), static_cast<int>(image.rows()), target.Width(),
-                                   target.Height());
+    const auto size = ResizeTarget(static_cast<int>(image.columns()), static_cast<int>(image.rows()),
+                                   target.Width(), target.Height());
     if (!size)
         return false;
     Magick::Geometry geometry(static_cast<size_t>(size->width()), static_cast<size_t>(size->height()));
@@ -269,7 +276,8 @@ bool TAuftragSenderImageOptimizerThread::Resize(Magick::Image& image, int breite
         image.resize(geometry);
     } catch (const Magick::Warning&) {
     } catch (const Magick::Exception& e) {
-        throw Exception(QStringLiteral("%1: %2").arg(m_position.GetFullFileName(), QString::fromLocal8Bit(e.what())));
+        throw Exception(
+            QStringLiteral("%1: %2").arg(m_position.GetFullFileName(), QString::fromLocal8Bit(e.what())));
     }
     return true;
 }
@@ -287,8 +295,9 @@ bool TAuftragSenderImageOptimizerThread::ChangeToJpeg2000()
 bool TAuftragSenderImageOptimizerThread::ReplaceSpecialChars()
 {
     static const std::pair<QChar, QLatin1String> kPairs[] = {
-        {QChar(0x00E4), QLatin1String("ae")}, {QChar(0x00F6), QLatin1String("oe")}, {QChar(0x00FC), QLatin1String("ue")},
-        {QChar(0x00DF), QLatin1String("ss")}, {QChar(0x00C4), QLatin1String("Ae")}, {QChar(0x00D6), QLatin1String("Oe")},
+        {QChar(0x00E4), QLatin1String("ae")}, {QChar(0x00F6), QLatin1String("oe")},
+        {QChar(0x00FC), QLatin1String("ue")}, {QChar(0x00DF), QLatin1String("ss")},
+        {QChar(0x00C4), QLatin1String("Ae")}, {QChar(0x00D6), QLatin1String("Oe")},
         {QChar(0x00DC), QLatin1String("Ue")},
     };
     bool replaced = false;

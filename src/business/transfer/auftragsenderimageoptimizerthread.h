@@ -66,8 +66,8 @@ public:
     ~TAuftragSenderImageOptimizerThread() override;
 
     /// A started optimiser of `position`; null when the position has no target size.
-    static std::unique_ptr<TAuftragSenderImageOptimizerThread> StartFor(TAuftragUploadPosition& position,
-                                                                        const TImageOptimizerSettings& settings);
+    static std::unique_ptr<TAuftragSenderImageOptimizerThread>
+    StartFor(TAuftragUploadPosition& position, const TImageOptimizerSettings& settings);
 
     /// Execute ended with an error (a cancel included); the text says which.
     bool Error() const { return m_error; }

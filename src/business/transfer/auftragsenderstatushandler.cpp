@@ -11,7 +11,8 @@ void TAuftragSenderStatusHandler::HandleStatus(const TAuftragSender& sender, ISt
     HandleStatus(sender.Status(), sender.StatusText(), picture);
 }
 
-void TAuftragSenderStatusHandler::HandleStatus(TAuftragSenderStatus status, const QString& text, IStatusPicture* picture)
+void TAuftragSenderStatusHandler::HandleStatus(TAuftragSenderStatus status, const QString& text,
+                                               IStatusPicture* picture)
 {
     using S = TAuftragSenderStatus;
     switch (status) {
@@ -41,10 +42,12 @@ void TAuftragSenderStatusHandler::HandleStatus(TAuftragSenderStatus status, cons
         SetResult(QStringLiteral("Neuer Versuch (%1)").arg(text), KindInformation);
         break;
     case S::Nachsenden:
-        SetResult(QStringLiteral("Nicht bzw. unvollständig übertragene Dateien nochmals senden."), KindInformation);
+        SetResult(QStringLiteral("Nicht bzw. unvollständig übertragene Dateien nochmals senden."),
+                  KindInformation);
         break;
     case S::Fehlend:
-        SetResult(QStringLiteral("%1 Dateien sind am Server nicht vorhanden oder fehlerhaft.").arg(text), KindError);
+        SetResult(QStringLiteral("%1 Dateien sind am Server nicht vorhanden oder fehlerhaft.").arg(text),
+                  KindError);
         break;
     case S::BestellungSenden:
         SetResult(QStringLiteral("Bestellung senden"), KindInformation);

@@ -57,9 +57,10 @@ std::int64_t TAuftragUploadVorhersage::PredictPositionSize(const TAuftragUploadP
         extension = QStringLiteral(".jpg");
 
     std::int64_t result = BytesToKb(position.Size());
-    if (app.UserSettings().Internet().ImageUploadOptimization && position.Breite() > 0 && position.Hoehe() > 0 &&
-        position.AllowUploadOptimize()) {
-        const QString key = QStringLiteral("%1x%2%3").arg(position.Breite()).arg(position.Hoehe()).arg(extension);
+    if (app.UserSettings().Internet().ImageUploadOptimization && position.Breite() > 0 &&
+        position.Hoehe() > 0 && position.AllowUploadOptimize()) {
+        const QString key =
+            QStringLiteral("%1x%2%3").arg(position.Breite()).arg(position.Hoehe()).arg(extension);
         const QString value = system.TransferSizeValue(key);
         bool ok = false;
         const qint64 limit = value.trimmed().toLongLong(&ok);

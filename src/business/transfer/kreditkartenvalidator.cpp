@@ -27,7 +27,9 @@ namespace {
 
 QString Md5Upper(const QString& text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(TCp1252::ToBytes(text), QCryptographicHash::Md5).toHex()).toUpper();
+    return QString::fromLatin1(
+               QCryptographicHash::hash(TCp1252::ToBytes(text), QCryptographicHash::Md5).toHex())
+        .toUpper();
 }
 
 void RequireCardPayment(const TAuftrag& auftrag)
@@ -64,7 +66,8 @@ TKreditKartenValidator::TKreditKartenValidator(UrlOpener opener)
 
 QString TKreditKartenValidator::ExpectedKey(const QString& orderNumber, const QString& total)
 {
-    return Md5Upper(orderNumber + QLatin1Char(':') + total + TInstallationConfig::Instance().CardConfirmationSuffix());
+    return Md5Upper(orderNumber + QLatin1Char(':') + total +
+                    TInstallationConfig::Instance().CardConfirmationSuffix());
 }
 
 QString TKreditKartenValidator::BuildUrl(const TAuftrag& auftrag, const QString& orderNumber, bool pay)
@@ -72,7 +75,8 @@ QString TKreditKartenValidator::BuildUrl(const TAuftrag& auftrag, const QString&
     const TApplicationSettings& settings = TApplicationSettings::Instance();
     const TSystemSettingsUrls& urls = settings.SystemSettings().Urls();
     if (pay && urls.PaymentPage().isEmpty())
-        throw Exception(QStringLiteral("TKreditKartenValidator.BuildUrl: the system settings know no payment page"));
+        throw Exception(
+            QStringLiteral("TKreditKartenValidator.BuildUrl: the system settings know no payment page"));
     const QString mail = settings.UserSettings().GetEmail();
     const QString znr = QString::number(settings.ZentraleId());
     const QString total = TFixedFormat::FloatToText(auftrag.GetGesamtpreis());
@@ -83,8 +87,9 @@ QString TKreditKartenValidator::BuildUrl(const TAuftrag& auftrag, const QString&
     url += QStringLiteral("?mail=") + raw(mail) + QStringLiteral("&version=") + raw(settings.FileVersion()) +
            QStringLiteral("&dist=") + raw(settings.Distribution()) + QStringLiteral("&znr=") + raw(znr) +
            QStringLiteral("&id=") + raw(orderNumber) + QStringLiteral("&value=") + raw(total);
-    const QString key = pay ? mail + QLatin1Char(':') + znr + QLatin1Char(':') + orderNumber + QLatin1Char(':') + total
-                            : orderNumber + QLatin1Char(':') + total + QStringLiteral(": ") + mail + QLatin1Char(':') + znr;
+    const QString key =
+        pay ? mail + QLatin1Char(':') + znr + QLatin1Char(':') + orderNumber + QLatin1Char(':') + total
+            : orderNumber + QLatin1Char(':') + total + QStringLiteral(": ") + mail + QLatin1Char(':') + znr;
     url += pay ? QStringLiteral("&mode=pay") : QStringLiteral("&mode=check");
     url += QStringLiteral("&key=") + TApplicationUrlBuilder::FormEncode(Md5Upper(key));
     return url;
@@ -94,7 +99,8 @@ void TKreditKartenValidator::Pay(const TAuftrag& auftrag, const QString& orderNu
 {
     RequireCardPayment(auftrag);
     if (!m_opener(QUrl(BuildUrl(auftrag, orderNumber, true))))
-        TLogFile::Instance().Log(QStringLiteral("The card-payment page could not be opened"), TLogLevel::Warning);
+        TLogFile::Instance().Log(QStringLiteral("The card-payment page could not be opened"),
+                                 TLogLevel::Warning);
 }
 
 void TKreditKartenValidator::Check(TAuftrag& auftrag, const QString& orderNumber) const

@@ -23,7 +23,8 @@ public:
     /// Logs the result at Debug level; the key and the steps in between are never logged.
     static QByteArray Encrypt(const QByteArray& data, const QByteArray& keyPhrase);
     /// Encrypt with the group lengths drawn from `digits`.
-    static QByteArray Encrypt(const QByteArray& data, const QByteArray& keyPhrase, const TDigitSource& digits);
+    static QByteArray Encrypt(const QByteArray& data, const QByteArray& keyPhrase,
+                              const TDigitSource& digits);
 
     /// The key for `length` bytes: the lower-case hexadecimal MD5 of the phrase, grown by its own first
     /// half until it is at least that long.

@@ -38,8 +38,8 @@ QString ResolveIgnoringCase(const QString& root, const QString& relative)
             current = exact;
             continue;
         }
-        const QStringList names =
-            QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList names = QDir(current).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         const auto match = std::find_if(names.begin(), names.end(), [&](const QString& name) {
             return name.compare(part, Qt::CaseInsensitive) == 0;
         });
@@ -71,7 +71,8 @@ TOnlineUpdateFileBaseInstaller::TOnlineUpdateFileBaseInstaller(std::unique_ptr<I
 
 TOnlineUpdateFileBaseInstaller::~TOnlineUpdateFileBaseInstaller() = default;
 
-QString TOnlineUpdateFileBaseInstaller::ProtectionReason(const QString& relativePath, const QByteArray& head) const
+QString TOnlineUpdateFileBaseInstaller::ProtectionReason(const QString& relativePath,
+                                                         const QByteArray& head) const
 {
     const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
@@ -90,7 +91,8 @@ QString TOnlineUpdateFileBaseInstaller::ProtectionReason(const QString& relative
         return QStringLiteral("the plugin folder");
     if (IsSharedObjectName(last))
         return QStringLiteral("a shared object");
-    if (head.startsWith("\x7f" "ELF"))
+    if (head.startsWith("\x7f"
+                        "ELF"))
         return QStringLiteral("a program or shared object");
     return {};
 }
@@ -133,7 +135,10 @@ void TOnlineUpdateFileBaseInstaller::Unzip(const QString& zipPath)
     }
     for (const QString& error : result.errors)
         Log(error, TLogLevel::Error);
-    Log(QStringLiteral("%1 files installed, Error code %2,%3").arg(result.entries).arg(result.errorCode).arg(result.errorText));
+    Log(QStringLiteral("%1 files installed, Error code %2,%3")
+            .arg(result.entries)
+            .arg(result.errorCode)
+            .arg(result.errorText));
     if (result.errorCode != 0)
         throw Exception(QStringLiteral("Filebase not completely installed: %1").arg(result.errorText));
 }
@@ -156,19 +161,23 @@ void TOnlineUpdateFileBaseInstaller::RemoveDeprecatedFiles()
         try {
             relative = TSafeZipExtractor::SafeRelativePath(name);
         } catch (const Exception& e) {
-            Log(QStringLiteral("Filebase element %1 not deleted: %2").arg(name, e.Message()), TLogLevel::Warning);
+            Log(QStringLiteral("Filebase element %1 not deleted: %2").arg(name, e.Message()),
+                TLogLevel::Warning);
             continue;
         }
         const QString reason = ProtectionReason(relative);
         if (!reason.isEmpty()) {
-            Log(QStringLiteral("Filebase element %1 not deleted: the file base may not change %2").arg(name, reason),
+            Log(QStringLiteral("Filebase element %1 not deleted: the file base may not change %2")
+                    .arg(name, reason),
                 TLogLevel::Warning);
             continue;
         }
         const QString path = ResolveIgnoringCase(m_targetDir, relative);
         if (path.isEmpty())
             continue;
-        struct stat info{};
+        struct stat info
+        {
+        };
         // Only files (a link itself, never what it points to); folders are never deleted.
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
             continue;

@@ -75,8 +75,7 @@ TSettingFileOnlineUpdater::TSettingFileOnlineUpdater()
 }
 
 TSettingFileOnlineUpdater::TSettingFileOnlineUpdater(std::unique_ptr<IHttpClient> client)
-    : m_client(std::move(client)),
-      m_updateDir(TApplicationSettings::Instance().GetUpdateDir()),
+    : m_client(std::move(client)), m_updateDir(TApplicationSettings::Instance().GetUpdateDir()),
       m_settingsDir(TSettingsDescriptor{QString(), QString(), true}.Directory())
 {
     m_client->SetFollowRedirects(false);
@@ -106,7 +105,8 @@ void TSettingFileOnlineUpdater::Execute(const QString& archiveName, const QStrin
         // Redirects are not followed, so a moved archive is a failed download like any other answer
         // that is not a success.
         if (status < 200 || status > 299)
-            throw Exception(QStringLiteral("Download of %1 answered HTTP status %2").arg(archiveName).arg(status));
+            throw Exception(
+                QStringLiteral("Download of %1 answered HTTP status %2").arg(archiveName).arg(status));
         std::error_code error;
         std::filesystem::rename(FsPath(received), FsPath(archive), error);
         if (error)

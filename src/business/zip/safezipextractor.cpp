@@ -57,7 +57,8 @@ EntryError FromFailure(const TZipEntryWriter::TFailure& failure, const QString& 
     case TZipEntryWriter::TFault::Write:
         break;
     }
-    return {kLocalFileCode, QStringLiteral("Archive entry %1 could not be written: %2").arg(entry, failure.detail)};
+    return {kLocalFileCode,
+            QStringLiteral("Archive entry %1 could not be written: %2").arg(entry, failure.detail)};
 }
 
 /// Reads up to `max` bytes of the entry.
@@ -76,7 +77,8 @@ void CreateFolderInside(const QString& root, const QString& folder, const QStrin
         throw EntryError{TSafeZipExtractor::UnsafeEntryCode,
                          QStringLiteral("Archive entry %1 leads out of the target folder").arg(entry)};
     if (!QDir().mkpath(folder))
-        throw EntryError{kLocalFileCode, QStringLiteral("Folder of archive entry %1 could not be created").arg(entry)};
+        throw EntryError{kLocalFileCode,
+                         QStringLiteral("Folder of archive entry %1 could not be created").arg(entry)};
     // A link planted between the two checks is caught here.
     if (!TSafeZipExtractor::IsInside(root, folder))
         throw EntryError{TSafeZipExtractor::UnsafeEntryCode,
@@ -122,7 +124,8 @@ bool TSafeZipExtractor::IsInside(const QString& folder, const QString& path)
 TSafeZipExtractor::TResult TSafeZipExtractor::Extract(const QString& zipPath) const
 {
     int code = 0;
-    std::unique_ptr<zip_t, ZipClose> archive(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code));
+    std::unique_ptr<zip_t, ZipClose> archive(
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -146,7 +149,8 @@ TSafeZipExtractor::TResult TSafeZipExtractor::Extract(const QString& zipPath) co
                 throw EntryError{UnsafeEntryCode, e.Message()};
             }
             if (IsLinkEntry(archive.get(), index))
-                throw EntryError{UnsafeEntryCode, QStringLiteral("Link in archive entry %1 is not created").arg(entry)};
+                throw EntryError{UnsafeEntryCode,
+                                 QStringLiteral("Link in archive entry %1 is not created").arg(entry)};
 
             if (relative.endsWith(QLatin1Char('/'))) {
                 relative.chop(1);
@@ -160,8 +164,9 @@ TSafeZipExtractor::TResult TSafeZipExtractor::Extract(const QString& zipPath) co
             std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(archive.get(), index, 0));
             if (!file) {
                 zip_error_t* error = zip_get_error(archive.get());
-                throw EntryError{zip_error_code_zip(error), QStringLiteral("Error unzipping entry %1: %2")
-                                                                .arg(entry, QString::fromUtf8(zip_error_strerror(error)))};
+                throw EntryError{zip_error_code_zip(error),
+                                 QStringLiteral("Error unzipping entry %1: %2")
+                                     .arg(entry, QString::fromUtf8(zip_error_strerror(error)))};
             }
             const QByteArray head = ReadSome(file.get(), kChunk, entry);
             if (m_filter && m_filter(relative, head) == TDecision::Skip) {

@@ -37,7 +37,9 @@ QByteArray TZipEntryWriter::Read(zip_file_t* file, qint64 max)
 
 void TZipEntryWriter::Write(zip_file_t* file, const QByteArray& head, const QString& target)
 {
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     if (::lstat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISDIR(existing.st_mode))
         throw TFailure{TFault::Folder, 0, QStringLiteral("a folder stands at its place")};
 

@@ -35,7 +35,10 @@ void TZipPacker::AddFile(const QString& entryName, const QString& sourcePath)
 
 void TZipPacker::Fail(int code, const QString& message) const
 {
-    throw Exception(QStringLiteral("Error zipping file %1: Code %2, Message %3").arg(m_archivePath).arg(code).arg(message));
+    throw Exception(QStringLiteral("Error zipping file %1: Code %2, Message %3")
+                        .arg(m_archivePath)
+                        .arg(code)
+                        .arg(message));
 }
 
 void TZipPacker::Write(bool replaceExisting, const FileStarted& started)

@@ -40,7 +40,9 @@ ZipPtr OpenArchive(const QString& archivePath)
         zip_error_init_with_code(&error, errorCode);
         const QString message = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw Exception(QStringLiteral("Error unzipping file %1: %2, Code (%3)").arg(archivePath, message).arg(errorCode));
+        throw Exception(QStringLiteral("Error unzipping file %1: %2, Code (%3)")
+                            .arg(archivePath, message)
+                            .arg(errorCode));
     }
     return archive;
 }
@@ -133,8 +135,9 @@ std::vector<QString> TZipUnpacker::Extract(const QString& targetFolder, const Fi
         if (entry.directory)
             continue;
 
-        std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index_encrypted(
-            archive.get(), static_cast<zip_uint64_t>(i), 0, m_password.isEmpty() ? nullptr : m_password.constData()));
+        std::unique_ptr<zip_file_t, ZipFileClose> file(
+            zip_fopen_index_encrypted(archive.get(), static_cast<zip_uint64_t>(i), 0,
+                                      m_password.isEmpty() ? nullptr : m_password.constData()));
         if (!file)
             fail(entry.name, QString::fromUtf8(zip_strerror(archive.get())));
         try {

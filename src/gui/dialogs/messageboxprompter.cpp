@@ -50,8 +50,8 @@ IPrompter::Answer TMessageBoxPrompter::Show(Kind kind, const QString& title, con
                                             const QList<Answer>& buttons, Answer defaultButton)
 {
     QMessageBox box(ToIcon(kind), title.isEmpty() ? QApplication::applicationDisplayName() : title,
-                    QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     const QList<Answer> shown = buttons.isEmpty() ? QList<Answer>{Answer::Ok} : buttons;
     for (const Answer answer : shown)
         box.addButton(ToButton(answer));
@@ -62,7 +62,8 @@ IPrompter::Answer TMessageBoxPrompter::Show(Kind kind, const QString& title, con
             return answer;
     }
     // Closed without a button: the escape answer of the box.
-    return shown.contains(Answer::Cancel) ? Answer::Cancel : (shown.contains(Answer::No) ? Answer::No : shown.first());
+    return shown.contains(Answer::Cancel) ? Answer::Cancel
+                                          : (shown.contains(Answer::No) ? Answer::No : shown.first());
 }
 
 } // namespace kvr

@@ -20,7 +20,8 @@ void TSkinGuiBitmap::Draw(QPainter& target)
 
 bool TSkinGuiBitmap::IsShowing() const
 {
-    return TSkinGuiControl::IsShowing() && !m_bitmap.isNull() && m_bitmap.width() > 0 && m_bitmap.height() > 0;
+    return TSkinGuiControl::IsShowing() && !m_bitmap.isNull() && m_bitmap.width() > 0 &&
+           m_bitmap.height() > 0;
 }
 
 void TSkinGuiBitmap::SetBitmap(const QImage& graphic)

@@ -15,8 +15,8 @@ void TSkinGuiButton::Draw(QPainter& target)
         const QRect bounds = BoundsRect();
         QRect base = GetImagePosition();
         const TSkinGuiButtonStateImage* checked = m_checked ? FindStateImage(bsChecked) : nullptr;
-        const TSkinGuiButtonStateImage* custom
-            = m_customStateId.isEmpty() ? nullptr : FindStateImage(bsCustom, m_customStateId);
+        const TSkinGuiButtonStateImage* custom =
+            m_customStateId.isEmpty() ? nullptr : FindStateImage(bsCustom, m_customStateId);
         if (checked != nullptr)
             base = checked->SourceRect;
         else if (custom != nullptr)
@@ -25,9 +25,8 @@ void TSkinGuiButton::Draw(QPainter& target)
 
         const TSkinGuiButtonStateImage* highlighted = FindStateImage(bsHighlighted);
         if (m_highlighted && Enabled()) {
-            const TSkinGuiButtonStateImage* over = m_customStateId.isEmpty()
-                ? nullptr
-                : FindStateImage(bsCustomHighlighted, m_customStateId);
+            const TSkinGuiButtonStateImage* over =
+                m_customStateId.isEmpty() ? nullptr : FindStateImage(bsCustomHighlighted, m_customStateId);
             if (over == nullptr)
                 over = highlighted;
             if (over != nullptr)
@@ -50,7 +49,8 @@ void TSkinGuiButton::DrawHighlightFrame(QPainter& target) const
     const int w = std::max(1, m_frameWidth);
     const int inLow = w / 2;
     const int inHigh = (w + 1) / 2;
-    const QRect path(QPoint(Left() + inLow, Top() + inLow), QPoint(Right() - inHigh - 1, Bottom() - inHigh - 1));
+    const QRect path(QPoint(Left() + inLow, Top() + inLow),
+                     QPoint(Right() - inHigh - 1, Bottom() - inHigh - 1));
     target.save();
     target.setRenderHint(QPainter::Antialiasing, false);
     target.setBrush(Qt::NoBrush);

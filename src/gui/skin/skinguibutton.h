@@ -55,7 +55,8 @@ public:
     void AddStateImage(const TSkinGuiButtonStateImage& stateImage);
     const std::vector<TSkinGuiButtonStateImage>& StateImages() const { return m_stateImages; }
     /// The picture of `state` (custom states by id, ignoring case); null when there is none.
-    const TSkinGuiButtonStateImage* FindStateImage(TSkinGuiButtonStateTyp state, const QString& customId = {}) const;
+    const TSkinGuiButtonStateImage* FindStateImage(TSkinGuiButtonStateTyp state,
+                                                   const QString& customId = {}) const;
 
     // The highlight frame.
     int RoundEdgeWidth() const { return m_roundEdgeWidth; }

@@ -8,7 +8,8 @@ namespace kvr {
 ISkinControlContainer& GetSkinControlContainer(const TSkinGuiControl& control)
 {
     if (control.Container() == nullptr)
-        throw Exception(QStringLiteral("AControl %1 is not owned by a valid SkinControlContainer").arg(control.Name()));
+        throw Exception(
+            QStringLiteral("AControl %1 is not owned by a valid SkinControlContainer").arg(control.Name()));
     return *control.Container();
 }
 
@@ -71,7 +72,8 @@ void TSkinGuiControl::SetEnabled(bool value)
 void TSkinGuiControl::BringToFront()
 {
     if (m_container == nullptr)
-        throw Exception(QStringLiteral("%1.BringToFront: Owner is not a valid gui control container").arg(ClassName()));
+        throw Exception(
+            QStringLiteral("%1.BringToFront: Owner is not a valid gui control container").arg(ClassName()));
     m_container->BringToFront(*this);
     Invalidate(false);
 }

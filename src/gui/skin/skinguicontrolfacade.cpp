@@ -50,8 +50,8 @@ TSkinGuiControlFacade TSkinGuiControlFacade::ForInstance(QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr)
         throw Exception(QStringLiteral("%1.ForInstance: Control %2 is not supported by facade")
-                            .arg(kFacadeClass,
-                                 object != nullptr ? QString::fromLatin1(object->metaObject()->className())
+                            .arg(kFacadeClass, object != nullptr
+                                                   ? QString::fromLatin1(object->metaObject()->className())
                                                    : QStringLiteral("nil")));
     TSkinGuiControlFacade facade;
     facade.m_widget = widget;

@@ -19,7 +19,8 @@ class TSkinGuiControlFacade
 public:
     /// The skin control of that name in `container`, else the widget of that name below `host`
     /// (names compared ignoring case). Either may be missing; see HasControl.
-    static TSkinGuiControlFacade ForName(const QString& name, QWidget* host, const ISkinControlContainer* container);
+    static TSkinGuiControlFacade ForName(const QString& name, QWidget* host,
+                                         const ISkinControlContainer* container);
     static TSkinGuiControlFacade ForInstance(const std::shared_ptr<TSkinGuiControl>& control);
     /// Raises "<class>.ForInstance: Control <class> is not supported by facade" for a non-widget.
     static TSkinGuiControlFacade ForInstance(QObject* object);

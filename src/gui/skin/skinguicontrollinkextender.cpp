@@ -8,8 +8,7 @@ namespace kvr {
 
 TSkinGuiControlLinkExtender::TSkinGuiControlLinkExtender(const std::shared_ptr<TSkinGuiImage>& image,
                                                          IUrlOpener& opener)
-    : m_image(image)
-    , m_opener(opener)
+    : m_image(image), m_opener(opener)
 {
     if (image) {
         image->SetCursor(crHandPoint);

@@ -22,9 +22,15 @@ void TSkinGuiLabel::Draw(QPainter& target)
             target.fillRect(bounds, m_color);
         int flags = Qt::AlignTop | Qt::TextExpandTabs;
         switch (m_alignment) {
-        case taRightJustify: flags |= Qt::AlignRight; break;
-        case taCenter: flags |= Qt::AlignHCenter; break;
-        default: flags |= Qt::AlignLeft; break;
+        case taRightJustify:
+            flags |= Qt::AlignRight;
+            break;
+        case taCenter:
+            flags |= Qt::AlignHCenter;
+            break;
+        default:
+            flags |= Qt::AlignLeft;
+            break;
         }
         if (m_wordWrap)
             flags |= Qt::TextWordWrap;

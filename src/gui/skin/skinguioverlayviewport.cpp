@@ -1,16 +1,15 @@
 #include "gui/skin/skinguioverlayviewport.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 #include "business/image/graphictools.h"
 #include "system/exception.h"
 
 namespace kvr {
 
-TSkinGuiOverlayViewport::TSkinGuiOverlayViewport(QWidget* parent)
-    : QWidget(parent)
+TSkinGuiOverlayViewport::TSkinGuiOverlayViewport(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

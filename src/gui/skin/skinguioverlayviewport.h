@@ -17,7 +17,8 @@ class TSkinGuiOverlayViewport : public QWidget
 
 public:
     /// Button, held buttons and the point in the parent's coordinates (those of the paint box).
-    using MouseEvent = std::function<void(Qt::MouseButton button, Qt::MouseButtons buttons, const QPoint& pos)>;
+    using MouseEvent =
+        std::function<void(Qt::MouseButton button, Qt::MouseButtons buttons, const QPoint& pos)>;
 
     explicit TSkinGuiOverlayViewport(QWidget* parent);
 

@@ -5,8 +5,8 @@
 
 #include <QCursor>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QToolTip>
 
 #include "business/image/graphictools.h"
@@ -47,8 +47,7 @@ QString Context(const char* routine)
 
 } // namespace
 
-TSkinGuiPaintbox::TSkinGuiPaintbox(QWidget* parent)
-    : QWidget(parent)
+TSkinGuiPaintbox::TSkinGuiPaintbox(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -112,8 +111,12 @@ void TSkinGuiPaintbox::AddControl(const std::shared_ptr<TSkinGuiControl>& contro
     if (!control)
         return;
     control->SetContainer(this);
-    control->OnInvalidate = [this](TSkinGuiControl& sender, bool fullRedraw) { ControlDraw(sender, fullRedraw); };
-    control->OnHideQuery = [this](TSkinGuiControl& sender, bool& handled) { ControlRestoreBackground(sender, handled); };
+    control->OnInvalidate = [this](TSkinGuiControl& sender, bool fullRedraw) {
+        ControlDraw(sender, fullRedraw);
+    };
+    control->OnHideQuery = [this](TSkinGuiControl& sender, bool& handled) {
+        ControlRestoreBackground(sender, handled);
+    };
     control->OnAfterChange = [this](TSkinGuiControl& sender) { RefreshHoverControl(&sender); };
     control->OnBeforeChange = [this](TSkinGuiControl& sender) { ControlSynchViewport(sender); };
     if (background) {
@@ -143,10 +146,12 @@ void TSkinGuiPaintbox::RemoveControl(TSkinGuiControl& control)
     Unwire(control);
     if (m_hoverControl == &control)
         ForgetHover();
-    m_overlapList.erase(std::remove(m_overlapList.begin(), m_overlapList.end(), &control), m_overlapList.end());
-    m_updateQueue.erase(std::remove_if(m_updateQueue.begin(), m_updateQueue.end(),
-                                       [&](const TSkinGuiPaintBoxUpdateCommand& c) { return c.Control == &control; }),
-                        m_updateQueue.end());
+    m_overlapList.erase(std::remove(m_overlapList.begin(), m_overlapList.end(), &control),
+                        m_overlapList.end());
+    m_updateQueue.erase(
+        std::remove_if(m_updateQueue.begin(), m_updateQueue.end(),
+                       [&](const TSkinGuiPaintBoxUpdateCommand& c) { return c.Control == &control; }),
+        m_updateQueue.end());
     if (index < 0)
         return;
     if (index <= m_backgroundGroupEnd)
@@ -260,8 +265,8 @@ void TSkinGuiPaintbox::EndUpdate()
 bool TSkinGuiPaintbox::CanDraw() const
 {
     const QWidget* parent = parentWidget();
-    return !m_buffer.isNull() && m_buffer.width() > 0 && parent != nullptr
-        && (parent->isWindow() || parent->parentWidget() != nullptr);
+    return !m_buffer.isNull() && m_buffer.width() > 0 && parent != nullptr &&
+           (parent->isWindow() || parent->parentWidget() != nullptr);
 }
 
 void TSkinGuiPaintbox::RenderArea(QImage& target, const QRect& area, int& step) const
@@ -325,7 +330,8 @@ void TSkinGuiPaintbox::RefreshViewports(const QRect& rect)
         if (viewport.isNull())
             continue;
         const QRect bounds = viewport->geometry();
-        if ((everything || TGraphicTools::RectsIntersect(rect, bounds)) && TGraphicTools::RectsIntersect(bounds, this->rect()))
+        if ((everything || TGraphicTools::RectsIntersect(rect, bounds)) &&
+            TGraphicTools::RectsIntersect(bounds, this->rect()))
             viewport->PaintRect(rect);
     }
 }
@@ -448,7 +454,8 @@ TSkinGuiOverlayViewport* TSkinGuiPaintbox::CreateOverlayViewport(TSkinGuiStylePa
 {
     QWidget* host = parentWidget();
     if (host == nullptr)
-        throw Exception(QStringLiteral("%1.CreateOverlayViewport: the paint box has no parent").arg(ClassName()));
+        throw Exception(
+            QStringLiteral("%1.CreateOverlayViewport: the paint box has no parent").arg(ClassName()));
     auto* viewport = new TSkinGuiOverlayViewport(host);
     viewport->setObjectName(kViewportPrefix + panel.Name());
     viewport->setGeometry(panel.BoundsRect());
@@ -504,7 +511,8 @@ void TSkinGuiPaintbox::RemoveOverlayViewport(TSkinGuiOverlayViewport* viewport)
     viewport->OnMouseDown = nullptr;
     viewport->OnMouseMove = nullptr;
     viewport->OnMouseUp = nullptr;
-    m_viewportList.removeIf([viewport](const QPointer<TSkinGuiOverlayViewport>& v) { return v.isNull() || v == viewport; });
+    m_viewportList.removeIf(
+        [viewport](const QPointer<TSkinGuiOverlayViewport>& v) { return v.isNull() || v == viewport; });
 }
 
 // ---------------------------------------------------------------- listeners
@@ -524,8 +532,8 @@ void TSkinGuiPaintbox::RemoveMouseDownListener(const TNotifyEvent& event)
 TSkinGuiControl* TSkinGuiPaintbox::ControlAtPos(int x, int y) const
 {
     return Guarded(Context("ControlAtPos"), [&]() -> TSkinGuiControl* {
-        if (m_hoverControl != nullptr && TGraphicTools::PointInRect(x, y, m_hoverControl->BoundsRect())
-            && m_hoverControl->IsShowing()) {
+        if (m_hoverControl != nullptr && TGraphicTools::PointInRect(x, y, m_hoverControl->BoundsRect()) &&
+            m_hoverControl->IsShowing()) {
             for (TSkinGuiControl* above : m_overlapList) {
                 if (above->IsShowing() && TGraphicTools::PointInRect(x, y, above->BoundsRect()))
                     return above;
@@ -636,7 +644,8 @@ void TSkinGuiPaintbox::MouseDown(Qt::MouseButton button, Qt::MouseButtons button
 void TSkinGuiPaintbox::MouseMove(Qt::MouseButtons buttons, int x, int y)
 {
     Guarded(Context("MouseMove"), [&] {
-        if (x != m_lastMouseX || y != m_lastMouseY || (m_hoverControl != nullptr && m_hoverControl->Visible())) {
+        if (x != m_lastMouseX || y != m_lastMouseY ||
+            (m_hoverControl != nullptr && m_hoverControl->Visible())) {
             if (!(buttons & Qt::LeftButton))
                 SetHoverControl(ControlAtPos(x, y));
         }

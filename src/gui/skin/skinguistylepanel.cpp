@@ -31,9 +31,11 @@ void TSkinGuiStylePanel::Draw(QPainter& target)
             Blend(target, bl, QRect(Left(), Bottom() - bl.height(), bl.width(), bl.height()));
             Blend(target, br, QRect(Right() - br.width(), Bottom() - br.height(), br.width(), br.height()));
             DrawLine(target, top, true, Left() + tl.width(), Right() - tr.width(), Top());
-            DrawLine(target, bottom, true, Left() + bl.width(), Right() - br.width(), Bottom() - bottom.height());
+            DrawLine(target, bottom, true, Left() + bl.width(), Right() - br.width(),
+                     Bottom() - bottom.height());
             DrawLine(target, left, false, Top() + tl.height(), Bottom() - bl.height(), Left());
-            DrawLine(target, right, false, Top() + tr.height(), Bottom() - br.height(), Right() - right.width());
+            DrawLine(target, right, false, Top() + tr.height(), Bottom() - br.height(),
+                     Right() - right.width());
         } else if (m_borderLine.Color.isValid()) {
             // Drawn inside the bounds like the highlight frame, so a repaint of the bounds covers it.
             const int w = std::max(1, m_borderLine.Width);
@@ -82,7 +84,8 @@ void TSkinGuiStylePanel::DrawLine(QPainter& target, const QRect& source, bool ho
 
 void TSkinGuiStylePanel::Blend(QPainter& target, const QRect& source, const QRect& dest) const
 {
-    if (m_picture.isNull() || source.width() <= 0 || source.height() <= 0 || dest.width() <= 0 || dest.height() <= 0)
+    if (m_picture.isNull() || source.width() <= 0 || source.height() <= 0 || dest.width() <= 0 ||
+        dest.height() <= 0)
         return;
     target.drawImage(dest, m_picture, source);
 }

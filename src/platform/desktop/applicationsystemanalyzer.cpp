@@ -50,7 +50,8 @@ constexpr qint64 kMB = 1024 * 1024;
 
 } // namespace
 
-TApplicationSystemAnalyzer::TApplicationSystemAnalyzer(QString workingFolder) : m_workingFolder(std::move(workingFolder))
+TApplicationSystemAnalyzer::TApplicationSystemAnalyzer(QString workingFolder)
+    : m_workingFolder(std::move(workingFolder))
 {
 }
 
@@ -90,7 +91,9 @@ QString TApplicationSystemAnalyzer::GetOsName(bool withBuild) const
 
 qint64 TApplicationSystemAnalyzer::GetRamMB()
 {
-    struct sysinfo info {};
+    struct sysinfo info
+    {
+    };
     if (sysinfo(&info) != 0)
         return -1;
     return static_cast<qint64>(info.totalram) * static_cast<qint64>(info.mem_unit) / kMB;

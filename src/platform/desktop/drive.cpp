@@ -25,7 +25,8 @@ QByteArray ReadSysFile(const QString& path)
 
 } // namespace
 
-TDrive::TDrive(const QString& path, const QString& sysRoot) : m_path(ExistingAncestor(path)), m_sysRoot(sysRoot)
+TDrive::TDrive(const QString& path, const QString& sysRoot)
+    : m_path(ExistingAncestor(path)), m_sysRoot(sysRoot)
 {
     const QStorageInfo storage(m_path);
     if (storage.isValid()) {
@@ -36,7 +37,8 @@ TDrive::TDrive(const QString& path, const QString& sysRoot) : m_path(ExistingAnc
 
 bool TDrive::IsRemovableDevice(const QString& sysRoot, const QString& deviceName)
 {
-    if (deviceName.isEmpty() || deviceName.contains(QLatin1Char('/')) || deviceName.startsWith(QLatin1Char('.')))
+    if (deviceName.isEmpty() || deviceName.contains(QLatin1Char('/')) ||
+        deviceName.startsWith(QLatin1Char('.')))
         return false;
     const QString classEntry = sysRoot + QStringLiteral("/class/block/") + deviceName;
     QString disk = deviceName;
@@ -51,7 +53,8 @@ bool TDrive::IsRemovableDevice(const QString& sysRoot, const QString& deviceName
 
 bool TDrive::IsRemovable() const
 {
-    if (m_rootPath.startsWith(QStringLiteral("/media/")) || m_rootPath.startsWith(QStringLiteral("/run/media/")))
+    if (m_rootPath.startsWith(QStringLiteral("/media/")) ||
+        m_rootPath.startsWith(QStringLiteral("/run/media/")))
         return true;
     if (!m_device.startsWith(QStringLiteral("/dev/")))
         return false;

@@ -42,7 +42,8 @@ QString ValueKey(const QString& name)
 
 QString TRegistryStore::DefaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QStringLiteral("/Brevano/registry.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) +
+           QStringLiteral("/Brevano/registry.ini");
 }
 
 TRegistryStore::TRegistryStore(const QString& filePath)
@@ -55,8 +56,9 @@ TRegistryStore::~TRegistryStore() = default;
 QString TRegistryStore::Group(TRegistryRoot root, const QString& keyPath)
 {
     QStringList parts{RootName(root)};
-    for (const QString& part : QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(
-             QLatin1Char('/'), Qt::SkipEmptyParts))
+    for (const QString& part : QString(keyPath)
+                                   .replace(QLatin1Char('\\'), QLatin1Char('/'))
+                                   .split(QLatin1Char('/'), Qt::SkipEmptyParts))
         parts << part.toLower();
     return parts.join(QLatin1Char('/'));
 }
@@ -103,7 +105,8 @@ QString TRegistryStore::ReadString(TRegistryRoot root, const QString& keyPath, c
                                    const QString& defaultValue) const
 {
     m_settings->sync();
-    return m_settings->value(Group(root, keyPath) + QLatin1Char('/') + ValueKey(name), defaultValue).toString();
+    return m_settings->value(Group(root, keyPath) + QLatin1Char('/') + ValueKey(name), defaultValue)
+        .toString();
 }
 
 bool TRegistryStore::WriteString(TRegistryRoot root, const QString& keyPath, const QString& name,

@@ -66,7 +66,8 @@ void TCurlTransfer::GlobalInit()
     static std::once_flag once;
     std::call_once(once, [] {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw NetException(NetException::Kind::Other, QStringLiteral("The network library could not be initialised"));
+            throw NetException(NetException::Kind::Other,
+                               QStringLiteral("The network library could not be initialised"));
     });
 }
 
@@ -88,7 +89,8 @@ void TCurlTransfer::CreateHandles()
     m_easy = curl_easy_init();
     if (!m_multi || !m_easy) {
         DestroyHandles();
-        throw NetException(NetException::Kind::Other, QStringLiteral("The network library could not create a transfer handle"));
+        throw NetException(NetException::Kind::Other,
+                           QStringLiteral("The network library could not create a transfer handle"));
     }
 }
 
@@ -122,7 +124,8 @@ void TCurlTransfer::Prepare(const TNetTimeouts& timeouts, const char* protocols)
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, timeouts.connectMs)));
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(1, timeouts.lowSpeedBytes)));
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, Seconds(timeouts.stallMs));
-    curl_easy_setopt(m_easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(std::max(timeouts.stallMs, timeouts.connectMs)));
+    curl_easy_setopt(m_easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     Seconds(std::max(timeouts.stallMs, timeouts.connectMs)));
     curl_easy_setopt(m_easy, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &TCurlTransfer::OnProgress);
@@ -172,7 +175,8 @@ void TCurlTransfer::Perform(const QString& request)
     } unregister{*m_cancel, waker};
 
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
-        throw NetException(NetException::Kind::Other, QStringLiteral("%1 failed: the transfer could not be started").arg(request));
+        throw NetException(NetException::Kind::Other,
+                           QStringLiteral("%1 failed: the transfer could not be started").arg(request));
 
     CURLcode result = CURLE_OK;
     bool finished = false;
@@ -185,8 +189,9 @@ void TCurlTransfer::Perform(const QString& request)
         const CURLMcode code = curl_multi_perform(m_multi, &running);
         if (code != CURLM_OK) {
             curl_multi_remove_handle(m_multi, m_easy);
-            throw NetException(NetException::Kind::Other,
-                               QStringLiteral("%1 failed: %2").arg(request, QString::fromUtf8(curl_multi_strerror(code))));
+            throw NetException(
+                NetException::Kind::Other,
+                QStringLiteral("%1 failed: %2").arg(request, QString::fromUtf8(curl_multi_strerror(code))));
         }
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
@@ -219,7 +224,8 @@ void TCurlTransfer::Raise(CURLcode code, const QString& request) const
     const QString detail = QString::fromUtf8(m_errorText).trimmed();
     if (!detail.isEmpty() && detail != text)
         text += QStringLiteral(" (%1)").arg(detail);
-    throw NetException(kind, QStringLiteral("%1 failed: %2").arg(request, text), code, static_cast<int>(ResponseCode()));
+    throw NetException(kind, QStringLiteral("%1 failed: %2").arg(request, text), code,
+                       static_cast<int>(ResponseCode()));
 }
 
 long TCurlTransfer::ResponseCode() const
@@ -229,7 +235,8 @@ long TCurlTransfer::ResponseCode() const
     return code;
 }
 
-int TCurlTransfer::OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow)
+int TCurlTransfer::OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                              curl_off_t ulNow)
 {
     auto* transfer = static_cast<TCurlTransfer*>(self);
     if (transfer->m_cancel->IsCancelled())
@@ -279,7 +286,8 @@ void TCurlTransfer::UseHttpProxy(const QString& host, int port, const QString& u
                                  bool tunnel)
 {
     // libcurl keeps its own copies of string options.
-    const QByteArray url = QStringLiteral("http://%1:%2").arg(HostForUrl(host)).arg(port > 0 ? port : 80).toUtf8();
+    const QByteArray url =
+        QStringLiteral("http://%1:%2").arg(HostForUrl(host)).arg(port > 0 ? port : 80).toUtf8();
     curl_easy_setopt(m_easy, CURLOPT_PROXY, url.constData());
     curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "");
     if (tunnel)

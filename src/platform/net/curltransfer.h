@@ -53,7 +53,8 @@ public:
 
     /// Sends the prepared request through an HTTP proxy (as a CONNECT tunnel when `tunnel`), with a Basic
     /// login when a user or password is given. Port 0 means 80.
-    void UseHttpProxy(const QString& host, int port, const QString& user, const QString& password, bool tunnel);
+    void UseHttpProxy(const QString& host, int port, const QString& user, const QString& password,
+                      bool tunnel);
     /// Connects the prepared request directly, whatever proxy the environment names.
     void UseNoProxy();
     /// `host` as it stands in a URL: an IPv6 address in brackets.
@@ -64,7 +65,8 @@ public:
     void CloseConnections();
 
 private:
-    static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+    static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                          curl_off_t ulNow);
     static size_t OnWriteBuffer(char* data, size_t size, size_t count, void* target);
     static size_t OnWriteDevice(char* data, size_t size, size_t count, void* target);
     static size_t OnReadDevice(char* data, size_t size, size_t count, void* source);

@@ -48,7 +48,8 @@ void SplitHostPort(const QString& text, QString& host, int& port)
 void CheckCommandText(const QString& text, const QString& what)
 {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0)))
-        throw NetException(NetException::Kind::Other, QStringLiteral("Invalid FTP %1: it contains a line break").arg(what));
+        throw NetException(NetException::Kind::Other,
+                           QStringLiteral("Invalid FTP %1: it contains a line break").arg(what));
 }
 
 bool LosesConnection(NetException::Kind kind)
@@ -77,9 +78,9 @@ class TFtpClient::Request
 {
 public:
     Request(TFtpClient& client, const char* verb, const QString& url, const QString& subject = QString())
-        : m_client(client),
-          m_line(QStringLiteral("FTP %1 %2%3")
-                     .arg(QLatin1String(verb), url, subject.isEmpty() ? QString() : QLatin1Char(' ') + subject)),
+        : m_client(client), m_line(QStringLiteral("FTP %1 %2%3")
+                                       .arg(QLatin1String(verb), url,
+                                            subject.isEmpty() ? QString() : QLatin1Char(' ') + subject)),
           m_url(url.toUtf8())
     {
         TCurlTransfer& transfer = *client.m_transfer;
@@ -117,8 +118,9 @@ private:
         const TFtpProxySettings& proxy = m_client.m_proxy;
         QString user = m_client.m_user;
         QString password = m_client.m_password;
-        const QString site = m_client.m_port == 21 ? m_client.m_host
-                                                   : QStringLiteral("%1:%2").arg(m_client.m_host).arg(m_client.m_port);
+        const QString site = m_client.m_port == 21
+                                 ? m_client.m_host
+                                 : QStringLiteral("%1:%2").arg(m_client.m_host).arg(m_client.m_port);
         switch (proxy.IsSet() ? proxy.kind : TFtpProxyKind::None) {
         case TFtpProxyKind::UserSite:
             user += QLatin1Char('@') + site;
@@ -213,8 +215,9 @@ void TFtpClient::Connect()
     if (m_host.isEmpty())
         throw NetException(NetException::Kind::Other, QStringLiteral("FTP connect failed: no host given"));
     if (m_proxy.IsSet() && (m_proxy.kind == TFtpProxyKind::Site || m_proxy.kind == TFtpProxyKind::Open))
-        throw NetException(NetException::Kind::Other,
-                           QStringLiteral("FTP proxy type %1 is not supported").arg(static_cast<int>(m_proxy.kind)));
+        throw NetException(
+            NetException::Kind::Other,
+            QStringLiteral("FTP proxy type %1 is not supported").arg(static_cast<int>(m_proxy.kind)));
     CheckCommandText(m_user, QStringLiteral("user name"));
     CheckCommandText(m_password, QStringLiteral("password"));
     Status(QStringLiteral("Connecting to %1.").arg(ServerText()));
@@ -241,8 +244,9 @@ void TFtpClient::Store(const QString& localPath, const QString& remoteName)
     const QString url = UrlFor(remoteName, false);
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw NetException(NetException::Kind::LocalFile, QStringLiteral("FTP STOR %1 failed: cannot read %2: %3")
-                                                              .arg(url, localPath, file.errorString()));
+        throw NetException(
+            NetException::Kind::LocalFile,
+            QStringLiteral("FTP STOR %1 failed: cannot read %2: %3").arg(url, localPath, file.errorString()));
     Request request(*this, "STOR", url);
     curl_easy_setopt(request.Handle(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(request.Handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
@@ -283,7 +287,8 @@ void TFtpClient::RunCommands(const char* verb, const QString& subject, const QSt
         CheckCommandText(command, QStringLiteral("command"));
         curl_slist* extended = curl_slist_append(list.get(), command.toUtf8().constData());
         if (!extended)
-            throw NetException(NetException::Kind::Other, QStringLiteral("FTP %1 failed: out of memory").arg(QLatin1String(verb)));
+            throw NetException(NetException::Kind::Other,
+                               QStringLiteral("FTP %1 failed: out of memory").arg(QLatin1String(verb)));
         list.release();
         list.reset(extended);
     }

@@ -11,8 +11,8 @@ bool TFtpListing::ParseLine(const QString& line, TFtpEntry& entry)
     static const QRegularExpression unixLine(QStringLiteral(
         R"(^([-dlbcps])[-rwxsStTl]{9}\S*\s+\d+\s+\S+\s+(?:\S+\s+)?(\d+)\s+[A-Za-z]{3}\s+\d{1,2}\s+(?:\d{1,2}:\d{2}|\d{4})\s(.+)$)"));
     // 01-31-24  09:15PM       <DIR>          name
-    static const QRegularExpression dosLine(QStringLiteral(
-        R"(^\d{2}-\d{2}-\d{2,4}\s+\d{1,2}:\d{2}(?:[AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
+    static const QRegularExpression dosLine(
+        QStringLiteral(R"(^\d{2}-\d{2}-\d{2,4}\s+\d{1,2}:\d{2}(?:[AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
 
     QRegularExpressionMatch match = unixLine.match(line);
     if (match.hasMatch()) {

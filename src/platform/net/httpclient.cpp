@@ -44,7 +44,8 @@ class THttpClient::Request
 {
 public:
     Request(THttpClient& client, const char* method, const QString& url, bool upload)
-        : m_client(client), m_line(QStringLiteral("HTTP %1 %2").arg(QLatin1String(method), TUrlMask::ForLog(url))),
+        : m_client(client),
+          m_line(QStringLiteral("HTTP %1 %2").arg(QLatin1String(method), TUrlMask::ForLog(url))),
           m_url(url.toUtf8())
     {
         TCurlTransfer& transfer = *client.m_transfer;
@@ -72,9 +73,10 @@ public:
         m_client.m_transfer->Perform(m_line);
         const int code = static_cast<int>(m_client.m_transfer->ResponseCode());
         if (code >= 400) {
-            const QString status = m_statusLine.isEmpty() ? QString::number(code) : QString::fromLatin1(m_statusLine);
-            throw NetException(NetException::Kind::HttpStatus, QStringLiteral("%1 failed: %2").arg(m_line, status), 0,
-                               code);
+            const QString status =
+                m_statusLine.isEmpty() ? QString::number(code) : QString::fromLatin1(m_statusLine);
+            throw NetException(NetException::Kind::HttpStatus,
+                               QStringLiteral("%1 failed: %2").arg(m_line, status), 0, code);
         }
         return code;
     }
@@ -134,12 +136,14 @@ int THttpClient::GetToFile(const QString& url, const QString& filePath)
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         throw NetException(NetException::Kind::LocalFile,
-                           QStringLiteral("%1 failed: cannot write %2: %3").arg(request.Line(), filePath, file.errorString()));
+                           QStringLiteral("%1 failed: cannot write %2: %3")
+                               .arg(request.Line(), filePath, file.errorString()));
     m_transfer->WriteTo(&file);
     const int code = request.Run();
     if (!file.commit())
         throw NetException(NetException::Kind::LocalFile,
-                           QStringLiteral("%1 failed: cannot write %2: %3").arg(request.Line(), filePath, file.errorString()));
+                           QStringLiteral("%1 failed: cannot write %2: %3")
+                               .arg(request.Line(), filePath, file.errorString()));
     return code;
 }
 
@@ -157,11 +161,13 @@ THttpResponse THttpClient::Post(const QString& url, const THttpForm& form)
         }
         const QFileInfo info(part.filePath);
         if (!info.isFile() || !info.isReadable())
-            throw NetException(NetException::Kind::LocalFile,
-                               QStringLiteral("%1 failed: cannot read file %2").arg(request.Line(), part.filePath));
+            throw NetException(
+                NetException::Kind::LocalFile,
+                QStringLiteral("%1 failed: cannot read file %2").arg(request.Line(), part.filePath));
         if (curl_mime_filedata(field, QFile::encodeName(part.filePath).constData()) != CURLE_OK)
-            throw NetException(NetException::Kind::LocalFile,
-                               QStringLiteral("%1 failed: cannot read file %2").arg(request.Line(), part.filePath));
+            throw NetException(
+                NetException::Kind::LocalFile,
+                QStringLiteral("%1 failed: cannot read file %2").arg(request.Line(), part.filePath));
         curl_mime_filename(field, part.fileName.toUtf8().constData());
         curl_mime_type(field, part.contentType.toUtf8().constData());
     }

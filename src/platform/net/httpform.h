@@ -17,10 +17,10 @@ public:
     struct Part
     {
         QString name;
-        QByteArray value;     ///< a field's content
-        QString filePath;     ///< a file's local path; empty for a field
-        QString fileName;     ///< the file name the server sees
-        QString contentType;  ///< the file's content type
+        QByteArray value;    ///< a field's content
+        QString filePath;    ///< a file's local path; empty for a field
+        QString fileName;    ///< the file name the server sees
+        QString contentType; ///< the file's content type
         bool IsFile() const { return !filePath.isEmpty(); }
     };
 

@@ -14,7 +14,8 @@ namespace kvr {
 class TInternetExplorerProxyImporter
 {
 public:
-    explicit TInternetExplorerProxyImporter(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+    explicit TInternetExplorerProxyImporter(
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 
     /// Looks the proxies up. Nothing found leaves every field empty.
     void Execute();

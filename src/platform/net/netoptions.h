@@ -25,11 +25,11 @@ struct TProxySettings
 enum class TFtpProxyKind
 {
     None = 0,
-    UserSite = 1,    ///< log in at the proxy as "user@site"
-    Site = 2,        ///< proxy login, then "SITE site"
-    Open = 3,        ///< proxy login, then "OPEN site"
-    UserPass = 4,    ///< log in at the proxy as "user@proxyuser@site" with "password@proxypassword"
-    Transparent = 5, ///< connect to the proxy with the site's own login
+    UserSite = 1,         ///< log in at the proxy as "user@site"
+    Site = 2,             ///< proxy login, then "SITE site"
+    Open = 3,             ///< proxy login, then "OPEN site"
+    UserPass = 4,         ///< log in at the proxy as "user@proxyuser@site" with "password@proxypassword"
+    Transparent = 5,      ///< connect to the proxy with the site's own login
     HttpProxyWithFtp = 8, ///< tunnel the FTP connections through an HTTP proxy (CONNECT)
 };
 

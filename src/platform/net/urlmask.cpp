@@ -32,14 +32,15 @@ QString MaskUserInfo(const QString& url)
 bool TUrlMask::IsSecretKey(const QString& name)
 {
     static const QStringList parts = {
-        QStringLiteral("pass"),  QStringLiteral("pwd"),   QStringLiteral("key"),   QStringLiteral("secret"),
-        QStringLiteral("token"), QStringLiteral("mail"),  QStringLiteral("card"),  QStringLiteral("karte"),
-        QStringLiteral("cvc"),   QStringLiteral("cvv"),   QStringLiteral("session"), QStringLiteral("kennwort"),
+        QStringLiteral("pass"),   QStringLiteral("pwd"),     QStringLiteral("key"),
+        QStringLiteral("secret"), QStringLiteral("token"),   QStringLiteral("mail"),
+        QStringLiteral("card"),   QStringLiteral("karte"),   QStringLiteral("cvc"),
+        QStringLiteral("cvv"),    QStringLiteral("session"), QStringLiteral("kennwort"),
     };
     // The customer's personal data, as the user service receives them.
     static const QStringList personal = {
-        QStringLiteral("name"),   QStringLiteral("street"), QStringLiteral("zip"),    QStringLiteral("city"),
-        QStringLiteral("phone"),  QStringLiteral("mobile"), QStringLiteral("member"),
+        QStringLiteral("name"),  QStringLiteral("street"), QStringLiteral("zip"),    QStringLiteral("city"),
+        QStringLiteral("phone"), QStringLiteral("mobile"), QStringLiteral("member"),
     };
     for (const QString& part : parts) {
         if (name.contains(part, Qt::CaseInsensitive))

@@ -13,7 +13,7 @@ extern "C" {
 #define KVR_PLUGIN_BUILD_SECTION ".kvr_build"
 
 /* Placed once in a plugin's sources: KVR_PLUGIN_BUILD("2.0.0.10"); */
-#define KVR_PLUGIN_BUILD(text)                                                                             \
+#define KVR_PLUGIN_BUILD(text)                                                                               \
     __attribute__((section(KVR_PLUGIN_BUILD_SECTION), used)) static const char kvr_plugin_build[] = text
 
 #ifdef __cplusplus

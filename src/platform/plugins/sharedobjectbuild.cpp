@@ -19,8 +19,7 @@ constexpr qint64 kMaxBuildBytes = 256;
 // More section headers than this is no plugin we could have built.
 constexpr quint64 kMaxSections = 65536;
 
-template <class T>
-bool ReadAt(QFile& file, quint64 offset, T& value)
+template <class T> bool ReadAt(QFile& file, quint64 offset, T& value)
 {
     if (offset > quint64(file.size()) || sizeof(T) > quint64(file.size()) - offset)
         return false;
@@ -36,8 +35,7 @@ QByteArray ReadBytes(QFile& file, quint64 offset, quint64 size)
     return file.read(qint64(size));
 }
 
-template <class Ehdr, class Shdr>
-QString ReadSection(QFile& file)
+template <class Ehdr, class Shdr> QString ReadSection(QFile& file)
 {
     Ehdr header{};
     if (!ReadAt(file, 0, header) || header.e_shoff == 0 || header.e_shoff >= quint64(file.size()) ||
@@ -72,7 +70,8 @@ QString ReadSection(QFile& file)
             continue;
         const char* name = nameTable.constData() + section.sh_name;
         const qsizetype room = nameTable.size() - qsizetype(section.sh_name);
-        if (qstrnlen(name, size_t(room)) != size_t(wanted.size()) || std::memcmp(name, wanted.constData(), wanted.size()) != 0)
+        if (qstrnlen(name, size_t(room)) != size_t(wanted.size()) ||
+            std::memcmp(name, wanted.constData(), wanted.size()) != 0)
             continue;
         if (section.sh_type == SHT_NOBITS)
             return {};

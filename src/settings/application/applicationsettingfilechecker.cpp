@@ -31,11 +31,13 @@ QStringList ReadLines(const QString& path)
 
 } // namespace
 
-TApplicationSettingFileChecker::TApplicationSettingFileChecker(bool includeDealerFile, const QString& sourceDir,
+TApplicationSettingFileChecker::TApplicationSettingFileChecker(bool includeDealerFile,
+                                                               const QString& sourceDir,
                                                                const QString& homeDir)
     : m_sourceDir(sourceDir), m_homeDir(homeDir.isEmpty() ? TLogFile::GetHomeDir() : homeDir)
 {
-    m_essentialFiles << QStringLiteral("system.zip") << QStringLiteral("user.zip") << QStringLiteral("version.zip");
+    m_essentialFiles << QStringLiteral("system.zip") << QStringLiteral("user.zip")
+                     << QStringLiteral("version.zip");
     m_keepFiles << QStringLiteral("user.zip");
     if (includeDealerFile)
         m_downloadableFiles << QStringLiteral("dealer.zip");
@@ -76,7 +78,8 @@ void TApplicationSettingFileChecker::AddMessage(const QString& text, TLogLevel l
 int TApplicationSettingFileChecker::Execute()
 {
     return Guarded(QStringLiteral("TApplicationSettingFileChecker.Execute"), [&] {
-        AddMessage(QStringLiteral("Current dir '") + QDir::currentPath() + QLatin1Char('\''), TLogLevel::Debug);
+        AddMessage(QStringLiteral("Current dir '") + QDir::currentPath() + QLatin1Char('\''),
+                   TLogLevel::Debug);
         const bool sourceMissing = FindMissing(m_sourceDir, m_essentialFiles);
         if (!sourceMissing)
             RemoveTrashedFiles(m_homeDir, m_essentialFiles, QStringLiteral("essential"));
@@ -89,7 +92,8 @@ int TApplicationSettingFileChecker::Execute()
         bool installed = false;
 
         if (!sourceMissing && (FindMissing(m_homeDir, m_essentialFiles) || setupChanged)) {
-            AddMessage(QStringLiteral("Installing system config and distribution files"), TLogLevel::Information);
+            AddMessage(QStringLiteral("Installing system config and distribution files"),
+                       TLogLevel::Information);
             CopyFiles(m_sourceDir, m_homeDir, setupChanged, m_essentialFiles);
             installed = true;
             if (FindMissing(m_homeDir, m_essentialFiles))
@@ -128,7 +132,8 @@ bool TApplicationSettingFileChecker::FindMissing(const QString& folder, const QS
         if (!missing)
             AddMessage(QStringLiteral("Checking directory '") + folder + QLatin1Char('\''), TLogLevel::Debug);
         missing = true;
-        AddMessage((folderEntry ? QStringLiteral("Directory '%1' is missing") : QStringLiteral("File '%1' is missing"))
+        AddMessage((folderEntry ? QStringLiteral("Directory '%1' is missing")
+                                : QStringLiteral("File '%1' is missing"))
                        .arg(QFileInfo(path).absoluteFilePath()),
                    TLogLevel::Debug);
     }
@@ -177,7 +182,8 @@ void TApplicationSettingFileChecker::RemoveTrashedFiles(const QString& folder, c
                                                         const QString& kind)
 {
     Guarded(QStringLiteral("TApplicationSettingFileChecker.RemoveTrashedFiles"), [&] {
-        AddMessage(QStringLiteral("Checking for trashed %1 zip files to be removed").arg(kind), TLogLevel::Debug);
+        AddMessage(QStringLiteral("Checking for trashed %1 zip files to be removed").arg(kind),
+                   TLogLevel::Debug);
         for (const QString& name : list) {
             const QString path = Join(folder, name);
             if (IsFolderEntry(name) || !QFileInfo(path).isFile() || TestZipFile(path))
@@ -205,7 +211,8 @@ bool TApplicationSettingFileChecker::TestZipFile(const QString& path)
     try {
         const QString entry = TSettingsArchive::EntryNameFor(path);
         step = 1;
-        const QByteArray bytes = TSettingsArchive::ReadEntry(path, entry, TSettings::GetSettingsZipPassword());
+        const QByteArray bytes =
+            TSettingsArchive::ReadEntry(path, entry, TSettings::GetSettingsZipPassword());
         step = 2;
         QDomDocument document;
         step = 3;
@@ -213,7 +220,8 @@ bool TApplicationSettingFileChecker::TestZipFile(const QString& path)
         step = 4;
         return true;
     } catch (const std::exception& e) {
-        AddMessage(QStringLiteral("Error in zip file %1 @Debugfortschritt: %2").arg(path).arg(step), TLogLevel::Error);
+        AddMessage(QStringLiteral("Error in zip file %1 @Debugfortschritt: %2").arg(path).arg(step),
+                   TLogLevel::Error);
         AddMessage(ExceptionMessage(e), TLogLevel::Error);
         return false;
     }

@@ -30,7 +30,8 @@ public:
     explicit TApplicationSettingFileChecker(bool includeDealerFile, const QString& sourceDir = {},
                                             const QString& homeDir = {});
 
-    /// Runs the check and the installation. Errors are raised wrapped in "TApplicationSettingFileChecker.Execute".
+    /// Runs the check and the installation. Errors are raised wrapped in
+    /// "TApplicationSettingFileChecker.Execute".
     int Execute();
 
     const QStringList& EssentialFiles() const { return m_essentialFiles; }

@@ -8,13 +8,13 @@
 #include <QThread>
 
 #include "platform/desktop/applicationsystemanalyzer.h"
-#include "platform/net/httpclient.h"
 #include "platform/desktop/inputblocker.h"
 #include "platform/desktop/screensavercontrol.h"
+#include "platform/net/httpclient.h"
 #include "settings/core/installationconfig.h"
 #include "settings/lab/systemsettings.h"
-#include "settings/user/usersettings.h"
 #include "settings/lab/versionsettings.h"
+#include "settings/user/usersettings.h"
 #include "system/exception.h"
 #include "system/filetools.h"
 #include "system/fixedformat.h"
@@ -101,8 +101,9 @@ void TApplicationSettings::Initialize()
     m_systemSettings = CreateSystemSettings();
     m_versionSettings = CreateVersionSettings();
 
-    if (const QScreen* screen =
-            qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr)
+    if (const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                    ? QGuiApplication::primaryScreen()
+                                    : nullptr)
         m_resolution = TScreenResolution::CreateSize(screen->size().width(), screen->size().height());
 
     const TApplicationSystemAnalyzer analyzer;
@@ -179,7 +180,8 @@ IHttpClient& TApplicationSettings::PrepareHttpClient(IHttpClient& client) const
     return client;
 }
 
-void TApplicationSettings::ConfigureHttpClient(IHttpClient& client, int httpTimeoutMs, const TProxySettings& proxy)
+void TApplicationSettings::ConfigureHttpClient(IHttpClient& client, int httpTimeoutMs,
+                                               const TProxySettings& proxy)
 {
     const int timeout = httpTimeoutMs > 0 ? httpTimeoutMs : kDefaultHttpTimeoutMs;
     client.SetTimeouts(TNetTimeouts{timeout, timeout, 1});

@@ -23,8 +23,8 @@ class TSystemSettings;
 class TUserSettings;
 class TVersionSettings;
 
-/// The application singleton: owns the user, system and version settings, the screen resolution and the file-name
-/// counter, answers folders and version, prepares HTTP clients, reports unexpected errors and
+/// The application singleton: owns the user, system and version settings, the screen resolution and the
+/// file-name counter, answers folders and version, prepares HTTP clients, reports unexpected errors and
 /// carries the progress event of the window title. The edition class adds its own settings.
 ///
 /// main creates it once with CreateInstance<TKvrApplicationSettings>() after the log is up and
@@ -38,8 +38,7 @@ public:
 
     /// Builds a T, runs its initialisation (loads the settings) and makes it the singleton. Raises
     /// when there is one already; a failed initialisation leaves none.
-    template <class T>
-    static T& CreateInstance()
+    template <class T> static T& CreateInstance()
     {
         static_assert(std::is_base_of_v<TApplicationSettings, T>);
         auto instance = std::unique_ptr<T>(new T());
@@ -165,8 +164,7 @@ private:
 };
 
 /// Holds the application singleton for the life of main.
-template <class T>
-class TApplicationSettingsOwner
+template <class T> class TApplicationSettingsOwner
 {
 public:
     TApplicationSettingsOwner() : m_instance(TApplicationSettings::CreateInstance<T>()) {}

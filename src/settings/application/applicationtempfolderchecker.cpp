@@ -13,7 +13,8 @@ namespace {
 bool WriteFile(const QString& path, const QByteArray& text)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() && file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
+           file.flush();
 }
 
 } // namespace
@@ -30,14 +31,16 @@ bool TApplicationTempFolderChecker::Execute(const QString& folder)
     QString file;
     bool written = false;
     try {
-        file = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + QStringLiteral("test.dat");
+        file = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) +
+               QStringLiteral("test.dat");
         if (!m_writer(file, QByteArrayLiteral("x\n")) || !QFileInfo(file).isFile())
             throw Exception(QStringLiteral("filenotfound"));
         written = true;
     } catch (...) {
         try {
-            TLogFile::Instance().Log(QStringLiteral("FolderChecker: Testfile could not be created in folder ") + folder,
-                                     TLogLevel::Warning);
+            TLogFile::Instance().Log(
+                QStringLiteral("FolderChecker: Testfile could not be created in folder ") + folder,
+                TLogLevel::Warning);
         } catch (...) {
             // The check never raises, not even when the log cannot be written.
         }

@@ -14,8 +14,8 @@ namespace {
 // Letters, digits and the four marks that no decoder reads differently from their escaped form.
 bool IsUnreserved(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 bool IsReserved(unsigned char c)
@@ -23,16 +23,28 @@ bool IsReserved(unsigned char c)
     if (c <= 0x20 || c >= 0x7F)
         return true;
     switch (c) {
-    case '%': case '&': case '+': case '#': case '=': case '?':
-    case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
+    case '%':
+    case '&':
+    case '+':
+    case '#':
+    case '=':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
         return true;
     default:
         return false;
     }
 }
 
-template <class Keep>
-QString PercentEncode(const QString& value, Keep keep)
+template <class Keep> QString PercentEncode(const QString& value, Keep keep)
 {
     static const char kHex[] = "0123456789ABCDEF";
     const QByteArray bytes = TCp1252::ToBytes(value);
@@ -98,8 +110,8 @@ QString TApplicationUrlBuilder::AddParams(const QString& url, const QStringList&
         if (param.isEmpty())
             continue;
         const qsizetype eq = param.indexOf(QLatin1Char('='));
-        result = eq < 0 ? AddParam(result, param, QString())
-                        : AddParam(result, param.left(eq), param.mid(eq + 1));
+        result =
+            eq < 0 ? AddParam(result, param, QString()) : AddParam(result, param.left(eq), param.mid(eq + 1));
     }
     return result;
 }
@@ -116,7 +128,8 @@ QString TApplicationUrlBuilder::EncodeReserved(const QString& value)
 
 QString TApplicationUrlBuilder::FormatId(int id)
 {
-    const QString digits = QStringLiteral("%1").arg(std::abs(static_cast<long long>(id)), 4, 10, QLatin1Char('0'));
+    const QString digits =
+        QStringLiteral("%1").arg(std::abs(static_cast<long long>(id)), 4, 10, QLatin1Char('0'));
     return id < 0 ? QLatin1Char('-') + digits : digits;
 }
 

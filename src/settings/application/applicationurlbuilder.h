@@ -32,11 +32,11 @@ class TApplicationUrlBuilder
 {
 public:
     // Flags of the standard keys, appended in this order.
-    static constexpr int Version = 1;   ///< "version": the program's file version
-    static constexpr int Dist = 2;      ///< "dist": the distribution code
-    static constexpr int Znr = 4;       ///< "znr": the central lab's id, four digits at least
-    static constexpr int Hnr = 8;       ///< "hnr": the user's dealer's id, four digits at least
-    static constexpr int Os = 16;       ///< "os": the operating-system code
+    static constexpr int Version = 1; ///< "version": the program's file version
+    static constexpr int Dist = 2;    ///< "dist": the distribution code
+    static constexpr int Znr = 4;     ///< "znr": the central lab's id, four digits at least
+    static constexpr int Hnr = 8;     ///< "hnr": the user's dealer's id, four digits at least
+    static constexpr int Os = 16;     ///< "os": the operating-system code
 
     /// The standard values come from the application settings (read only when a flag needs them).
     TApplicationUrlBuilder();

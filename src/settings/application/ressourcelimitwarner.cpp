@@ -28,8 +28,7 @@ void TUserSettingsWarningStore::RememberWarning(const QDateTime& when, qint64 re
 }
 
 TRessourceLimitWarner::TRessourceLimitWarner(IRessourceLimitWarningStore& store, QString tempDir)
-    : m_store(store),
-      m_tempDir(std::move(tempDir)),
+    : m_store(store), m_tempDir(std::move(tempDir)),
       m_freeSpace([](const QString& path) { return TDrive(path).GetFreeSpace(); }),
       m_driveName([](const QString& path) { return TDrive(path).RootPath(); }),
       m_clock([] { return QDateTime::currentDateTime(); })
@@ -47,24 +46,27 @@ QString TRessourceLimitWarner::TypeName(TRessourceWarningType type)
     return QString::number(static_cast<int>(type));
 }
 
-qint64 TRessourceLimitWarner::CalcRequiredSpaceInMB(TRessourceWarningType type, const QVariantList& parameters)
+qint64 TRessourceLimitWarner::CalcRequiredSpaceInMB(TRessourceWarningType type,
+                                                    const QVariantList& parameters)
 {
-    return Guarded(QStringLiteral("TRessourceLimitWarner.CalcRequiredSpaceInMB(AType %1)").arg(static_cast<int>(type)),
-                   [&]() -> qint64 {
-                       switch (type) {
-                       case TRessourceWarningType::wtStartup:
-                           return 1000;
-                       case TRessourceWarningType::wtAddFiles: {
-                           if (parameters.isEmpty())
-                               throw Exception(QStringLiteral("Missing file size for %1").arg(TypeName(type)));
-                           // 1.2 times a whole number never ends in a half, so rounding up from .5 is exact.
-                           const qint64 megabytes = parameters.first().toLongLong();
-                           const qint64 tenths = megabytes * 12;
-                           return tenths >= 0 ? (tenths + 5) / 10 : -((-tenths + 5) / 10);
-                       }
-                       }
-                       throw Exception(QStringLiteral("Nothing known about RessourceWarning enum %1").arg(TypeName(type)));
-                   });
+    return Guarded(
+        QStringLiteral("TRessourceLimitWarner.CalcRequiredSpaceInMB(AType %1)").arg(static_cast<int>(type)),
+        [&]() -> qint64 {
+            switch (type) {
+            case TRessourceWarningType::wtStartup:
+                return 1000;
+            case TRessourceWarningType::wtAddFiles: {
+                if (parameters.isEmpty())
+                    throw Exception(QStringLiteral("Missing file size for %1").arg(TypeName(type)));
+                // 1.2 times a whole number never ends in a half, so rounding up from .5 is exact.
+                const qint64 megabytes = parameters.first().toLongLong();
+                const qint64 tenths = megabytes * 12;
+                return tenths >= 0 ? (tenths + 5) / 10 : -((-tenths + 5) / 10);
+            }
+            }
+            throw Exception(
+                QStringLiteral("Nothing known about RessourceWarning enum %1").arg(TypeName(type)));
+        });
 }
 
 qint64 TRessourceLimitWarner::GetFreeSpaceMB(const QString& path) const
@@ -80,9 +82,11 @@ QString TRessourceLimitWarner::BuildMessage(TRessourceWarningType type, const QS
                        .arg(m_driveName(path))
                        .arg(available);
     if (type == TRessourceWarningType::wtStartup)
-        text += QStringLiteral("Beim Start der Anwendung sollten zumindest %1 MB verfügbar sein.").arg(required);
+        text +=
+            QStringLiteral("Beim Start der Anwendung sollten zumindest %1 MB verfügbar sein.").arg(required);
     else
-        text += QStringLiteral("Für das Einfügen der Dateien sind zumindest %1 MB erforderlich.").arg(required);
+        text +=
+            QStringLiteral("Für das Einfügen der Dateien sind zumindest %1 MB erforderlich.").arg(required);
     return text;
 }
 

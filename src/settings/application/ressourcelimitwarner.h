@@ -69,7 +69,8 @@ public:
     /// 1000 MB at start; 1.2 times the files' size when adding files.
     static qint64 CalcRequiredSpaceInMB(TRessourceWarningType type, const QVariantList& parameters);
     qint64 GetFreeSpaceMB(const QString& path) const;
-    QString BuildMessage(TRessourceWarningType type, const QString& path, qint64 available, qint64 required) const;
+    QString BuildMessage(TRessourceWarningType type, const QString& path, qint64 available,
+                         qint64 required) const;
     bool ShouldWarn(qint64 required) const;
     void RememberWarning(qint64 required);
 

@@ -27,12 +27,14 @@ void TScreenResolution::Parse(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
     if (parts.size() != 2)
-        throw Exception(QStringLiteral("Value %1 is not a valid resolution string [Width]x[Height]").arg(text));
+        throw Exception(
+            QStringLiteral("Value %1 is not a valid resolution string [Width]x[Height]").arg(text));
     const qint64 width = TFixedFormat::TextToInt(parts[0]);
     const qint64 height = TFixedFormat::TextToInt(parts[1]);
     // A size that no screen can have would only break the layout later.
     if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX)
-        throw Exception(QStringLiteral("Value %1 is not a valid resolution string [Width]x[Height]").arg(text));
+        throw Exception(
+            QStringLiteral("Value %1 is not a valid resolution string [Width]x[Height]").arg(text));
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
     m_fixed = true;

@@ -59,7 +59,8 @@ public:
 
     [[noreturn]] void Fail(const QString& key, const QString& problem) const
     {
-        throw Exception(QStringLiteral("Installation configuration %1: value %2 %3").arg(m_path, key, problem));
+        throw Exception(
+            QStringLiteral("Installation configuration %1: value %2 %3").arg(m_path, key, problem));
     }
 
 private:
@@ -94,10 +95,10 @@ TInstallationConfig::TInstallationConfig(const QString& path) : m_filePath(path)
     if (!QFileInfo(path).isFile())
         throw Exception(QStringLiteral("Installation configuration %1 not found").arg(path));
     const ConfigReader reader(path);
-    m_settingsPassword =
-        reader.Password(QStringLiteral("archives/SettingsPassword"), QStringLiteral("archives/SettingsPasswordKey"));
-    m_orderPassword =
-        reader.Password(QStringLiteral("archives/OrderPassword"), QStringLiteral("archives/OrderPasswordKey"));
+    m_settingsPassword = reader.Password(QStringLiteral("archives/SettingsPassword"),
+                                         QStringLiteral("archives/SettingsPasswordKey"));
+    m_orderPassword = reader.Password(QStringLiteral("archives/OrderPassword"),
+                                      QStringLiteral("archives/OrderPasswordKey"));
     if (reader.Has(QStringLiteral("archives/DescriptionPassword")))
         m_descriptionPassword = reader.Password(QStringLiteral("archives/DescriptionPassword"),
                                                 QStringLiteral("archives/DescriptionPasswordKey"));

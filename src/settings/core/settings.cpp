@@ -123,7 +123,8 @@ QDomDocument TSettings::ParseXml(const QByteArray& bytes)
     int line = 0;
     int column = 0;
     if (!document.setContent(bytes, false, &message, &line, &column))
-        throw Exception(QStringLiteral("XML parse error at line %1, column %2: %3").arg(line).arg(column).arg(message));
+        throw Exception(
+            QStringLiteral("XML parse error at line %1, column %2: %3").arg(line).arg(column).arg(message));
     if (document.documentElement().isNull())
         throw Exception(QStringLiteral("XML document has no root element"));
     return document;
@@ -135,8 +136,8 @@ QByteArray TSettings::SerializeXml(const QDomDocument& document)
     // declared when it was read.
     QDomDocument copy = document.cloneNode(true).toDocument();
     QDomNode first = copy.firstChild();
-    const QDomProcessingInstruction declaration =
-        copy.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    const QDomProcessingInstruction declaration = copy.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
     if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml"))
         copy.replaceChild(declaration, first);
     else
@@ -195,9 +196,9 @@ void TSettings::AfterConstruction()
         throw;
     } catch (const std::exception& e) {
         try {
-            TLogFile::Instance().Log(
-                QStringLiteral("Error loading settings ") + ClassName() + QStringLiteral(":") + ExceptionMessage(e),
-                TLogLevel::Error);
+            TLogFile::Instance().Log(QStringLiteral("Error loading settings ") + ClassName() +
+                                         QStringLiteral(":") + ExceptionMessage(e),
+                                     TLogLevel::Error);
         } catch (...) {
             // The log failed as well; the load error below is the one to report.
         }
@@ -205,16 +206,16 @@ void TSettings::AfterConstruction()
     }
 }
 
-QString TSettings::ReadChildValue(const QDomElement& element, const QString& name, const QString& defaultValue,
-                                  bool required)
+QString TSettings::ReadChildValue(const QDomElement& element, const QString& name,
+                                  const QString& defaultValue, bool required)
 {
     const QDomElement child = element.firstChildElement(name);
     if (!child.isNull())
         return child.text();
-    TLogFile::Instance().Log(
-        QStringLiteral("ChildNode ") + name + QStringLiteral(" not found, using default value '") + defaultValue +
-            QStringLiteral("'"),
-        TLogLevel::Warning);
+    TLogFile::Instance().Log(QStringLiteral("ChildNode ") + name +
+                                 QStringLiteral(" not found, using default value '") + defaultValue +
+                                 QStringLiteral("'"),
+                             TLogLevel::Warning);
     if (required)
         throw Exception(QStringLiteral("Child ") + name + QStringLiteral(" not found"));
     return defaultValue;

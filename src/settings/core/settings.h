@@ -49,8 +49,7 @@ public:
     static const TSettingsDescriptor& ClassDescriptor();
 
     /// Creates a T from `args`, then runs AfterConstruction (the load when AutoLoad is set).
-    template <class T, class... Args>
-    static std::unique_ptr<T> Create(Args&&... args)
+    template <class T, class... Args> static std::unique_ptr<T> Create(Args&&... args)
     {
         auto settings = std::make_unique<T>(std::forward<Args>(args)...);
         settings->AfterConstruction();
@@ -106,8 +105,8 @@ public:
     /// The text of the direct child `name` of `element`. When missing: logs the Warning
     /// "ChildNode <name> not found, using default value '<default>'", then raises "Child <name> not found"
     /// when `required`, else returns `defaultValue`.
-    static QString ReadChildValue(const QDomElement& element, const QString& name, const QString& defaultValue,
-                                  bool required = false);
+    static QString ReadChildValue(const QDomElement& element, const QString& name,
+                                  const QString& defaultValue, bool required = false);
 
     /// Parses settings XML; raises the parser's error with line and column.
     static QDomDocument ParseXml(const QByteArray& bytes);

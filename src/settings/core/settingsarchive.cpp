@@ -125,8 +125,8 @@ QByteArray TSettingsArchive::ReadEntry(const QString& archivePath, const QString
     if (index < 0)
         throw Exception(QStringLiteral("%1 not found in zipfile %2").arg(entryName, archivePath));
 
-    ZipFilePtr file(zip_fopen_index_encrypted(archive.get(), static_cast<zip_uint64_t>(index), 0,
-                                              password.constData()));
+    ZipFilePtr file(
+        zip_fopen_index_encrypted(archive.get(), static_cast<zip_uint64_t>(index), 0, password.constData()));
     if (!file)
         fail(QString::fromUtf8(zip_strerror(archive.get())), 0);
     QByteArray result;
@@ -142,13 +142,13 @@ QByteArray TSettingsArchive::ReadEntry(const QString& archivePath, const QString
     return result;
 }
 
-void TSettingsArchive::WriteEntry(const QString& archivePath, const QString& entryName, const QByteArray& data,
-                                  const QByteArray& password, const QDateTime& when, WriteMode mode)
+void TSettingsArchive::WriteEntry(const QString& archivePath, const QString& entryName,
+                                  const QByteArray& data, const QByteArray& password, const QDateTime& when,
+                                  WriteMode mode)
 {
     auto fail = [&](const QString& message, int code) -> void {
-        throw Exception(QStringLiteral("Error zipping stream to %1: %2, Code (%3)")
-                            .arg(archivePath, message)
-                            .arg(code));
+        throw Exception(
+            QStringLiteral("Error zipping stream to %1: %2, Code (%3)").arg(archivePath, message).arg(code));
     };
 
     QByteArray oldBytes;
@@ -160,8 +160,8 @@ void TSettingsArchive::WriteEntry(const QString& archivePath, const QString& ent
     }
 
     ZipSourcePtr result;
-    ZipPtr archive = OpenInMemory(oldBytes, oldBytes.isEmpty() ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE, result,
-                                  fail);
+    ZipPtr archive =
+        OpenInMemory(oldBytes, oldBytes.isEmpty() ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE, result, fail);
     auto failArchive = [&]() {
         zip_error_t* error = zip_get_error(archive.get());
         fail(QString::fromUtf8(zip_error_strerror(error)), zip_error_code_zip(error));
@@ -172,8 +172,8 @@ void TSettingsArchive::WriteEntry(const QString& archivePath, const QString& ent
     if (existing >= 0 && zip_delete(archive.get(), static_cast<zip_uint64_t>(existing)) < 0)
         failArchive();
 
-    zip_source_t* entrySource = zip_source_buffer(archive.get(), data.constData(),
-                                                  static_cast<zip_uint64_t>(data.size()), 0);
+    zip_source_t* entrySource =
+        zip_source_buffer(archive.get(), data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
     if (!entrySource)
         failArchive();
     const zip_int64_t index = zip_file_add(archive.get(), name.constData(), entrySource, ZIP_FL_ENC_UTF_8);

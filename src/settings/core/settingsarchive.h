@@ -29,7 +29,8 @@ public:
 
     /// The bytes of `entryName` (found ignoring case). Raises "Zipfile %s not found",
     /// "%s not found in zipfile %s", or the archive library's error (damaged archive, wrong password).
-    static QByteArray ReadEntry(const QString& archivePath, const QString& entryName, const QByteArray& password);
+    static QByteArray ReadEntry(const QString& archivePath, const QString& entryName,
+                                const QByteArray& password);
 
     /// Stores `data` as `entryName`, encrypted with `password`, dated `when`. Raises
     /// "Error zipping stream to %s: %s, Code (%d)" with the library's or the file system's message.

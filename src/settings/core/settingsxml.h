@@ -18,7 +18,8 @@ public:
     /// "Child <name> not found" of TSettings::ReadChildValue; otherwise a null element.
     static QDomElement Child(const QDomElement& parent, const QString& name, bool required);
     /// TSettings::ReadChildValue read as a boolean ("True"/"False" in any case, or a number).
-    static bool ReadBool(const QDomElement& parent, const QString& name, bool defaultValue, bool required = false);
+    static bool ReadBool(const QDomElement& parent, const QString& name, bool defaultValue,
+                         bool required = false);
     /// A boolean attribute; missing or empty gives `defaultValue`.
     static bool ReadBoolAttribute(const QDomElement& element, const QString& name, bool defaultValue);
 

@@ -22,8 +22,7 @@ QString ChildText(const QDomElement& element, const QString& name)
     return TXmlTools::RequiredChild(element, name).text();
 }
 
-template <class F>
-void ForEachChildElement(const QDomElement& parent, F&& visit)
+template <class F> void ForEachChildElement(const QDomElement& parent, F&& visit)
 {
     for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         visit(child);
@@ -57,7 +56,8 @@ void TSystemSettingsUrls::Read(const QDomElement& urls)
     Bon = ChildText(urls, QStringLiteral("bon"));
     Card = ChildText(urls, QStringLiteral("card"));
     PluginDownload = TSettings::ReadChildValue(urls, QStringLiteral("plugindownload"), QString());
-    PluginProjectTemplate = TSettings::ReadChildValue(urls, QStringLiteral("pluginprojecttemplate"), QString());
+    PluginProjectTemplate =
+        TSettings::ReadChildValue(urls, QStringLiteral("pluginprojecttemplate"), QString());
     Directsmile = TSettings::ReadChildValue(urls, QStringLiteral("directsmile"), QString());
     PrepareFtp = TSettings::ReadChildValue(urls, QStringLiteral("prepareftp"), QString());
     Support = TSettings::ReadChildValue(urls, QStringLiteral("support"), QString());
@@ -72,7 +72,8 @@ TSystemSettings::~TSystemSettings() = default;
 
 const TSettingsDescriptor& TSystemSettings::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("TSystemSettings"), QStringLiteral("system.zip"), true};
+    static const TSettingsDescriptor descriptor{QStringLiteral("TSystemSettings"),
+                                                QStringLiteral("system.zip"), true};
     return descriptor;
 }
 
@@ -103,12 +104,13 @@ void TSystemSettings::ReadXml(const QDomDocument& document)
     m_urls->Read(TXmlTools::RequiredChild(root, QStringLiteral("internet/urls")));
 
     m_servers.clear();
-    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("internet/servers")), [&](const QDomElement& child) {
-        TSystemSettingsServer server;
-        server.Id = ToInt(child.attribute(QStringLiteral("id")));
-        ParseServer(server, child.text());
-        m_servers.push_back(std::move(server));
-    });
+    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("internet/servers")),
+                        [&](const QDomElement& child) {
+                            TSystemSettingsServer server;
+                            server.Id = ToInt(child.attribute(QStringLiteral("id")));
+                            ParseServer(server, child.text());
+                            m_servers.push_back(std::move(server));
+                        });
 
     m_httpTimeout = ToInt(ReadChildValue(root, QStringLiteral("httptimeout"), QStringLiteral("0")));
     m_uploadJpeg2000 = root.firstChildElement(QStringLiteral("uploadfileformat"))
@@ -116,42 +118,47 @@ void TSystemSettings::ReadXml(const QDomDocument& document)
                            .compare(QLatin1String("jp2"), Qt::CaseInsensitive) == 0;
     m_resizeMethod = ParseResizeMethod(
         ReadChildValue(root, QStringLiteral("resizemethod"), ResizeMethodName(TResizeMethod::ImageMagick)));
-    m_uploadSizeLimit = TFixedFormat::TextToInt(ReadChildValue(root, QStringLiteral("uploadsizelimit"), QStringLiteral("0")));
+    m_uploadSizeLimit =
+        TFixedFormat::TextToInt(ReadChildValue(root, QStringLiteral("uploadsizelimit"), QStringLiteral("0")));
 
     m_qualityFactors.clear();
-    ForEachChildElement(root.firstChildElement(QStringLiteral("qualityfactor")), [&](const QDomElement& child) {
-        for (auto& entry : m_qualityFactors) {
-            if (entry.first.compare(child.tagName(), Qt::CaseInsensitive) == 0) {
-                entry.second = child.text();
-                return;
-            }
-        }
-        m_qualityFactors.append({child.tagName(), child.text()});
-    });
+    ForEachChildElement(root.firstChildElement(QStringLiteral("qualityfactor")),
+                        [&](const QDomElement& child) {
+                            for (auto& entry : m_qualityFactors) {
+                                if (entry.first.compare(child.tagName(), Qt::CaseInsensitive) == 0) {
+                                    entry.second = child.text();
+                                    return;
+                                }
+                            }
+                            m_qualityFactors.append({child.tagName(), child.text()});
+                        });
 
     m_imageQualities.clear();
-    ForEachChildElement(root.firstChildElement(QStringLiteral("imagequalities")), [&](const QDomElement& child) {
-        TSystemSettingsImageQuality quality;
-        quality.Load(child);
-        m_imageQualities.push_back(std::move(quality));
-    });
+    ForEachChildElement(root.firstChildElement(QStringLiteral("imagequalities")),
+                        [&](const QDomElement& child) {
+                            TSystemSettingsImageQuality quality;
+                            quality.Load(child);
+                            m_imageQualities.push_back(std::move(quality));
+                        });
 
     m_supportTopics.clear();
     ReadSupportTopics(root.firstChildElement(QStringLiteral("support")));
 
     m_transferSizes.clear();
-    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("transfersizes")), [&](const QDomElement& child) {
-        m_transferSizes << child.attribute(QStringLiteral("name")) + QLatin1Char('=') + child.text();
-    });
+    ForEachChildElement(
+        TXmlTools::RequiredChild(root, QStringLiteral("transfersizes")), [&](const QDomElement& child) {
+            m_transferSizes << child.attribute(QStringLiteral("name")) + QLatin1Char('=') + child.text();
+        });
 
     m_pluginVersions.clear();
-    ForEachChildElement(TXmlTools::RequiredChild(root, QStringLiteral("pluginversions")), [&](const QDomElement& child) {
-        m_pluginVersions.push_back({child.tagName(), child.attribute(QStringLiteral("title")),
-                                    child.attribute(QStringLiteral("description")),
-                                    child.attribute(QStringLiteral("currVersion")),
-                                    child.attribute(QStringLiteral("minVersion")),
-                                    child.attribute(QStringLiteral("minBuild"))});
-    });
+    ForEachChildElement(
+        TXmlTools::RequiredChild(root, QStringLiteral("pluginversions")), [&](const QDomElement& child) {
+            m_pluginVersions.push_back({child.tagName(), child.attribute(QStringLiteral("title")),
+                                        child.attribute(QStringLiteral("description")),
+                                        child.attribute(QStringLiteral("currVersion")),
+                                        child.attribute(QStringLiteral("minVersion")),
+                                        child.attribute(QStringLiteral("minBuild"))});
+        });
 
     m_dpi = ToInt(ChildText(root, QStringLiteral("dpi")));
     m_minSize = static_cast<double>(ToInt(ChildText(root, QStringLiteral("minsize"))));
@@ -176,9 +183,11 @@ void TSystemSettings::LaodSupportTopicGroup(const QDomElement& group)
             const QDomElement parent = topic.parentNode().toElement();
             if (parent.tagName().compare(QLatin1String("group"), Qt::CaseInsensitive) != 0)
                 throw Exception(
-                    QStringLiteral("TSystemSettingsSupportTopic.Load: topic parent is supposed to be group and is %1")
+                    QStringLiteral(
+                        "TSystemSettingsSupportTopic.Load: topic parent is supposed to be group and is %1")
                         .arg(parent.tagName()));
-            m_supportTopics.push_back({topic.attribute(QStringLiteral("title")), parent.attribute(QStringLiteral("title"))});
+            m_supportTopics.push_back(
+                {topic.attribute(QStringLiteral("title")), parent.attribute(QStringLiteral("title"))});
         });
     });
 }

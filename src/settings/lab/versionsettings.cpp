@@ -24,8 +24,8 @@ TVersionSettings::~TVersionSettings() = default;
 
 const TSettingsDescriptor& TVersionSettings::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("TVersionSettings"), QStringLiteral("version.zip"),
-                                                true};
+    static const TSettingsDescriptor descriptor{QStringLiteral("TVersionSettings"),
+                                                QStringLiteral("version.zip"), true};
     return descriptor;
 }
 
@@ -47,7 +47,8 @@ void TVersionSettings::ReadXml(const QDomDocument& document)
 
     m_countries.clear();
     const QDomElement countries = TXmlTools::RequiredChild(root, QStringLiteral("countries"));
-    for (QDomElement child = countries.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+    for (QDomElement child = countries.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement())
         m_countries << child.text();
 
     m_appName = ReadChildValue(root, QStringLiteral("appname"), QString());
@@ -61,12 +62,14 @@ void TVersionSettings::ReadXml(const QDomDocument& document)
     m_bonActive = ReadChildValue(root, QStringLiteral("bon"), QStringLiteral("off"))
                       .compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
 
-    m_imageCutterActive = TSettingsXml::ReadBoolAttribute(root.firstChildElement(QStringLiteral("imagecutter")),
-                                                          QStringLiteral("active"), false);
+    m_imageCutterActive = TSettingsXml::ReadBoolAttribute(
+        root.firstChildElement(QStringLiteral("imagecutter")), QStringLiteral("active"), false);
 
     const QDomElement auftragExport = TXmlTools::RequiredChild(root, QStringLiteral("auftragexport"));
-    m_auftragExport.Directory = TSettingsXml::ReadBool(auftragExport, QStringLiteral("directory"), false, true);
-    m_auftragExport.Individualization = TSettingsXml::ReadBool(auftragExport, QStringLiteral("individualization"), false);
+    m_auftragExport.Directory =
+        TSettingsXml::ReadBool(auftragExport, QStringLiteral("directory"), false, true);
+    m_auftragExport.Individualization =
+        TSettingsXml::ReadBool(auftragExport, QStringLiteral("individualization"), false);
 
     m_currency = ReadChildValue(root, QStringLiteral("currency"), QStringLiteral("EUR"));
 }
@@ -79,7 +82,8 @@ void TVersionSettings::WriteXml(QDomDocument& document)
     TSettingsXml::WriteText(dealer, QStringLiteral("id"),
                             TStringTools::Pad(QString::number(m_zentrale.Id()), 4, QLatin1Char('0'), true));
     TSettingsXml::WriteText(dealer, QStringLiteral("name"),
-                            m_zentrale.Name().isEmpty() ? QStringLiteral("Benutzerdefiniert") : m_zentrale.Name());
+                            m_zentrale.Name().isEmpty() ? QStringLiteral("Benutzerdefiniert")
+                                                        : m_zentrale.Name());
 }
 
 } // namespace kvr

@@ -10,7 +10,8 @@ namespace kvr {
 TPluginInfo::TPluginInfo() : m_settings(TSettings::Create<TPluginSettings>()) {}
 
 TPluginInfo::TPluginInfo(QString dllPath, QString appDir)
-    : m_dllPath(std::move(dllPath)), m_appDir(std::move(appDir)), m_settings(TSettings::Create<TPluginSettings>())
+    : m_dllPath(std::move(dllPath)), m_appDir(std::move(appDir)),
+      m_settings(TSettings::Create<TPluginSettings>())
 {
 }
 

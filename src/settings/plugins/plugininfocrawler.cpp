@@ -34,10 +34,11 @@ void TPluginInfoCrawler::Crawl()
 bool TPluginInfoCrawler::AddPlugin(const QString& relativeFolder, const QString& pluginsFolder)
 {
     // The folder's name is also the file's base name, so it has to be a plain name.
-    if (relativeFolder.isEmpty() || relativeFolder.contains(QLatin1Char('/')) || relativeFolder == QLatin1String(".."))
+    if (relativeFolder.isEmpty() || relativeFolder.contains(QLatin1Char('/')) ||
+        relativeFolder == QLatin1String(".."))
         return false;
-    const QString dll = pluginsFolder + QLatin1Char('/') + relativeFolder + QLatin1Char('/') + relativeFolder +
-                        LibraryExtension();
+    const QString dll = pluginsFolder + QLatin1Char('/') + relativeFolder + QLatin1Char('/') +
+                        relativeFolder + LibraryExtension();
     if (!QFileInfo(dll).isFile())
         return false;
     auto plugin = std::make_unique<TPluginInfo>(dll, m_appDir);

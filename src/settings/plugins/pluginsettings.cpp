@@ -15,8 +15,8 @@ TPluginSettings::TPluginSettings()
 
 const TSettingsDescriptor& TPluginSettings::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("TPluginSettings"), QStringLiteral("system.zip"),
-                                                false};
+    static const TSettingsDescriptor descriptor{QStringLiteral("TPluginSettings"),
+                                                QStringLiteral("system.zip"), false};
     return descriptor;
 }
 

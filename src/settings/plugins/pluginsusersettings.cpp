@@ -29,7 +29,8 @@ QDomElement TakeChild(QDomElement& parent, const QString& name)
     if (taken.isNull())
         return parent.ownerDocument().createElement(name);
     parent.removeChild(taken);
-    for (QDomElement extra = parent.firstChildElement(name); !extra.isNull(); extra = parent.firstChildElement(name))
+    for (QDomElement extra = parent.firstChildElement(name); !extra.isNull();
+         extra = parent.firstChildElement(name))
         parent.removeChild(extra);
     return taken;
 }
@@ -87,7 +88,8 @@ void TPluginsUserSettings::Save(QDomElement& plugins) const
     m_explorer.Save(explorer);
 }
 
-TPluginConcreteUserSettings& TPluginsUserSettings::AddPluginSetting(std::unique_ptr<TPluginConcreteUserSettings> setting)
+TPluginConcreteUserSettings&
+TPluginsUserSettings::AddPluginSetting(std::unique_ptr<TPluginConcreteUserSettings> setting)
 {
     TPluginConcreteUserSettings& added = *setting;
     m_plugins.Add(std::move(setting));
@@ -108,7 +110,8 @@ TPluginConcreteUserSettings& TPluginsUserSettings::GetPluginSetting(const QStrin
 {
     TPluginConcreteUserSettings* setting = FindPluginSetting(id);
     if (!setting)
-        throw Exception(QStringLiteral("%1.GetPluginSetting: Pluginsetting for id %2 not found").arg(kClass, id));
+        throw Exception(
+            QStringLiteral("%1.GetPluginSetting: Pluginsetting for id %2 not found").arg(kClass, id));
     return *setting;
 }
 

@@ -1,7 +1,7 @@
 #include "settings/plugins/pluginsusersettingsadvancedmode.h"
 
-#include "settings/plugins/pluginsxml.h"
 #include "settings/core/settingsxml.h"
+#include "settings/plugins/pluginsxml.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
 
@@ -32,7 +32,8 @@ QString TPluginsUserSettingsAdvancedMode::LayoutDisabledToText(TPluginsLayoutDis
 
 TPluginsLayoutDisabled TPluginsUserSettingsAdvancedMode::LayoutDisabledFromText(const QString& text)
 {
-    for (TPluginsLayoutDisabled value : {TPluginsLayoutDisabled::Forbidden, TPluginsLayoutDisabled::Disabled}) {
+    for (TPluginsLayoutDisabled value :
+         {TPluginsLayoutDisabled::Forbidden, TPluginsLayoutDisabled::Disabled}) {
         if (text.compare(LayoutDisabledToText(value), Qt::CaseInsensitive) == 0)
             return value;
     }

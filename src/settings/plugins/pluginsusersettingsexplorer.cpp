@@ -1,8 +1,7 @@
 #include "settings/plugins/pluginsusersettingsexplorer.h"
 
-
-#include "settings/plugins/pluginsxml.h"
 #include "settings/core/settings.h"
+#include "settings/plugins/pluginsxml.h"
 #include "system/exception.h"
 #include "system/fixedformat.h"
 
@@ -61,7 +60,8 @@ QString TPluginsUserSettingsExplorer::SortingToText(TExplorerSorting value)
 
 QString TPluginsUserSettingsExplorer::SortDirectionToText(TExplorerSortDirection value)
 {
-    return value == TExplorerSortDirection::Descending ? QStringLiteral("descending") : QStringLiteral("ascending");
+    return value == TExplorerSortDirection::Descending ? QStringLiteral("descending")
+                                                       : QStringLiteral("ascending");
 }
 
 QString TPluginsUserSettingsExplorer::DisplayToText(TExplorerDisplay value)
@@ -96,8 +96,8 @@ QString TPluginsUserSettingsExplorer::DisplayToThumbSize(TExplorerDisplay value)
 void TPluginsUserSettingsExplorer::Load(const QDomElement& element)
 {
     Guarded(QStringLiteral("TPluginsUserSettingsExplorer.Load"), [&] {
-        Sorting = FromText(TSettings::ReadChildValue(element, kSorting, QString(), true), kSortings, SortingToText,
-                           "Value %1 is not a valid sorting");
+        Sorting = FromText(TSettings::ReadChildValue(element, kSorting, QString(), true), kSortings,
+                           SortingToText, "Value %1 is not a valid sorting");
         const QDomElement direction = element.firstChildElement(kSortDirection);
         if (!direction.isNull())
             SortDirection = FromText(direction.text(), kDirections, SortDirectionToText,
@@ -107,7 +107,8 @@ void TPluginsUserSettingsExplorer::Load(const QDomElement& element)
         if (!display.isNull())
             Display = FromText(display.text(), kDisplays, DisplayToText, "Value %1 not a valid display type");
         else if (!thumbSize.isNull())
-            Display = FromText(thumbSize.text(), kThumbDisplays, DisplayToThumbSize, "Value %1 not a valid thumbsize");
+            Display = FromText(thumbSize.text(), kThumbDisplays, DisplayToThumbSize,
+                               "Value %1 not a valid thumbsize");
         ReadFlag(element, kPreviewOnHover, PreviewOnHover);
         ReadFlag(element, kImageSelectionSynchronization, ImageSelectionSynchronization);
     });

@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 
-#include "settings/plugins/plugininfo.h"
 #include "settings/lab/systemsettings.h"
+#include "settings/plugins/plugininfo.h"
 #include "system/stringtools.h"
 
 namespace kvr {
@@ -40,8 +40,8 @@ bool TPluginVersionGate::IsTooOld(const QString& version, const QString& build, 
     return IsVersionLower(version, minVersion) || IsBuildLower(build, minBuild);
 }
 
-bool TPluginVersionGate::IsTooOld(const TPluginInfo& plugin, const TSystemSettings& settings, QString* minVersion,
-                                  QString* minBuild)
+bool TPluginVersionGate::IsTooOld(const TPluginInfo& plugin, const TSystemSettings& settings,
+                                  QString* minVersion, QString* minBuild)
 {
     const QString& id = plugin.Settings().Id;
     const QString minimumVersion = settings.GetPluginVersion(id, 1);

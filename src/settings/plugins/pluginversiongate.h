@@ -24,16 +24,18 @@ public:
                          const QString& minBuild);
     /// The minimums of the plugin's id (ignoring case) in the system settings; none when the id is not
     /// listed. The minimums are handed back for the messages.
-    static bool IsTooOld(const TPluginInfo& plugin, const TSystemSettings& settings, QString* minVersion = nullptr,
-                         QString* minBuild = nullptr);
+    static bool IsTooOld(const TPluginInfo& plugin, const TSystemSettings& settings,
+                         QString* minVersion = nullptr, QString* minBuild = nullptr);
     /// Installed and listed, v < c, not v < m and not b < mb. `plugin` null or not installed: not
     /// installed; `listed` null: not listed.
     static bool IsUpdateOffered(const TPluginInfo* plugin, const TSystemSettingsPlugin* listed);
     /// Installed and listed, and (v < c and v < m) or b < mb.
     static bool IsUpdateForced(const TPluginInfo* plugin, const TSystemSettingsPlugin* listed);
     /// The two rules above for an installed and listed plugin.
-    static bool IsUpdateOffered(const QString& version, const QString& build, const TSystemSettingsPlugin& listed);
-    static bool IsUpdateForced(const QString& version, const QString& build, const TSystemSettingsPlugin& listed);
+    static bool IsUpdateOffered(const QString& version, const QString& build,
+                                const TSystemSettingsPlugin& listed);
+    static bool IsUpdateForced(const QString& version, const QString& build,
+                               const TSystemSettingsPlugin& listed);
 
     /// v < other as plain text.
     static bool IsVersionLower(const QString& version, const QString& other);

@@ -9,8 +9,10 @@ void TAdobeRgbUserSettings::ReadXml(const QDomElement& adobeRgb)
     HasTested = TSettingsXml::ReadBool(adobeRgb, QStringLiteral("hastested"), false);
     Passed = TSettingsXml::ReadBool(adobeRgb, QStringLiteral("passed"), false);
     Deactivated = TSettingsXml::ReadBool(adobeRgb, QStringLiteral("deactivated"), false);
-    ImageAddDialogDeactivated = TSettingsXml::ReadBool(adobeRgb, QStringLiteral("imageadddialogdeactivated"), false);
-    AutofillDialogDeactivated = TSettingsXml::ReadBool(adobeRgb, QStringLiteral("autofilldialogdeactivated"), false);
+    ImageAddDialogDeactivated =
+        TSettingsXml::ReadBool(adobeRgb, QStringLiteral("imageadddialogdeactivated"), false);
+    AutofillDialogDeactivated =
+        TSettingsXml::ReadBool(adobeRgb, QStringLiteral("autofilldialogdeactivated"), false);
 }
 
 void TAdobeRgbUserSettings::WriteXml(QDomElement& adobeRgb) const

@@ -35,24 +35,28 @@ QString TDirectoryExportUserSettings::SelectionToText(TDirectoryExportDirectoryS
     for (const SelectionName& entry : kSelections)
         if (entry.value == selection)
             return QLatin1String(entry.text);
-    throw Exception(QStringLiteral("Unknown value %1 for enum DirectorySelection").arg(static_cast<int>(selection)));
+    throw Exception(
+        QStringLiteral("Unknown value %1 for enum DirectorySelection").arg(static_cast<int>(selection)));
 }
 
 void TDirectoryExportUserSettings::ReadXml(const QDomElement& directoryExport)
 {
     Directory = TSettings::ReadChildValue(directoryExport, QStringLiteral("directory"), QString());
-    ImageUploadOptimization = TSettingsXml::ReadBool(directoryExport, QStringLiteral("imageuploadoptimization"), true);
+    ImageUploadOptimization =
+        TSettingsXml::ReadBool(directoryExport, QStringLiteral("imageuploadoptimization"), true);
     Encryption = TSettingsXml::ReadBool(directoryExport, QStringLiteral("encryption"), true);
-    DirectorySelection = SelectionFromText(
-        TSettings::ReadChildValue(directoryExport, QStringLiteral("directorySelection"), QStringLiteral("userdefined")));
+    DirectorySelection = SelectionFromText(TSettings::ReadChildValue(
+        directoryExport, QStringLiteral("directorySelection"), QStringLiteral("userdefined")));
 }
 
 void TDirectoryExportUserSettings::WriteXml(QDomElement& directoryExport) const
 {
     TSettingsXml::WriteText(directoryExport, QStringLiteral("directory"), Directory);
-    TSettingsXml::WriteBool(directoryExport, QStringLiteral("imageuploadoptimization"), ImageUploadOptimization);
+    TSettingsXml::WriteBool(directoryExport, QStringLiteral("imageuploadoptimization"),
+                            ImageUploadOptimization);
     TSettingsXml::WriteBool(directoryExport, QStringLiteral("encryption"), Encryption);
-    TSettingsXml::WriteText(directoryExport, QStringLiteral("directorySelection"), SelectionToText(DirectorySelection));
+    TSettingsXml::WriteText(directoryExport, QStringLiteral("directorySelection"),
+                            SelectionToText(DirectorySelection));
 }
 
 } // namespace kvr

@@ -45,7 +45,8 @@ void WriteProxyCommon(QDomElement& proxy, bool active, const QString& server, in
 
 TInternetUserSettingsProtocol TInternetUserSettings::ProtocolFromText(const QString& text)
 {
-    return text == QLatin1String("ftp") ? TInternetUserSettingsProtocol::ipFtp : TInternetUserSettingsProtocol::ipHttp;
+    return text == QLatin1String("ftp") ? TInternetUserSettingsProtocol::ipFtp
+                                        : TInternetUserSettingsProtocol::ipHttp;
 }
 
 QString TInternetUserSettings::ProtocolToText(TInternetUserSettingsProtocol protocol)
@@ -99,7 +100,8 @@ void TInternetUserSettings::ReadXml(const QDomElement& internet)
     FtpProxyActive = TSettingsXml::ReadBoolAttribute(ftp, kActive, false);
     FtpProxy = TFtpProxySettings();
     if (!ftp.isNull()) {
-        FtpProxy.kind = static_cast<TFtpProxyKind>(TFixedFormat::TextToInt(Text(ftp, QStringLiteral("type"), QStringLiteral("0"))));
+        FtpProxy.kind = static_cast<TFtpProxyKind>(
+            TFixedFormat::TextToInt(Text(ftp, QStringLiteral("type"), QStringLiteral("0"))));
         FtpProxy.host = Text(ftp, QStringLiteral("server"));
         FtpProxy.port = ReadPort(ftp);
         FtpProxy.user = Text(ftp, QStringLiteral("user"));
@@ -107,8 +109,10 @@ void TInternetUserSettings::ReadXml(const QDomElement& internet)
     }
 
     FtpPassive = TSettingsXml::ReadBool(internet, QStringLiteral("ftppassiv"), true);
-    ImageUploadOptimization = TSettingsXml::ReadBool(internet, QStringLiteral("imageuploadoptimization"), true);
-    UploadVerification = VerificationFromText(Text(internet, QStringLiteral("uploadverification"), QStringLiteral("filesize")));
+    ImageUploadOptimization =
+        TSettingsXml::ReadBool(internet, QStringLiteral("imageuploadoptimization"), true);
+    UploadVerification = VerificationFromText(
+        Text(internet, QStringLiteral("uploadverification"), QStringLiteral("filesize")));
 }
 
 void TInternetUserSettings::WriteXml(QDomElement& internet) const
@@ -116,15 +120,18 @@ void TInternetUserSettings::WriteXml(QDomElement& internet) const
     TSettingsXml::WriteText(internet, QStringLiteral("protocol"), ProtocolToText(Protocol));
 
     QDomElement http = TSettingsXml::FindOrAppend(internet, QStringLiteral("httpproxy"));
-    WriteProxyCommon(http, HttpProxyActive, HttpProxy.host, HttpProxy.port, HttpProxy.user, HttpProxy.password);
+    WriteProxyCommon(http, HttpProxyActive, HttpProxy.host, HttpProxy.port, HttpProxy.user,
+                     HttpProxy.password);
 
     QDomElement ftp = TSettingsXml::FindOrAppend(internet, QStringLiteral("ftpproxy"));
-    TSettingsXml::WriteText(ftp, QStringLiteral("type"), TFixedFormat::IntToText(static_cast<int>(FtpProxy.kind)));
+    TSettingsXml::WriteText(ftp, QStringLiteral("type"),
+                            TFixedFormat::IntToText(static_cast<int>(FtpProxy.kind)));
     WriteProxyCommon(ftp, FtpProxyActive, FtpProxy.host, FtpProxy.port, FtpProxy.user, FtpProxy.password);
 
     TSettingsXml::WriteBool(internet, QStringLiteral("ftppassiv"), FtpPassive);
     TSettingsXml::WriteBool(internet, QStringLiteral("imageuploadoptimization"), ImageUploadOptimization);
-    TSettingsXml::WriteText(internet, QStringLiteral("uploadverification"), VerificationToText(UploadVerification));
+    TSettingsXml::WriteText(internet, QStringLiteral("uploadverification"),
+                            VerificationToText(UploadVerification));
 }
 
 } // namespace kvr

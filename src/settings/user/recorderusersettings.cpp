@@ -10,7 +10,8 @@ void TRecorderUserSettings::ReadXml(const QDomElement& recorder)
 {
     Name = TSettings::ReadChildValue(recorder, QStringLiteral("name"), QString());
     TestWrite = TSettingsXml::ReadBool(recorder, QStringLiteral("testwrite"), false);
-    const QString size = TSettings::ReadChildValue(recorder, QStringLiteral("mediasize"), QStringLiteral("0")).trimmed();
+    const QString size =
+        TSettings::ReadChildValue(recorder, QStringLiteral("mediasize"), QStringLiteral("0")).trimmed();
     MediaSize = size.isEmpty() ? 0 : TFixedFormat::TextToInt(size);
     UseExternalAspi = TSettingsXml::ReadBool(recorder, QStringLiteral("useexternalaspi"), false);
 }

@@ -42,13 +42,17 @@ void WriteIfPresent(QDomElement& root, const QString& name, const QString& text)
 
 TUserSettings::TUserSettings() : TUserSettings(std::make_unique<TInternetUserSettings>()) {}
 
-TUserSettings::TUserSettings(std::unique_ptr<TInternetUserSettings> internet) : m_internet(std::move(internet)) {}
+TUserSettings::TUserSettings(std::unique_ptr<TInternetUserSettings> internet)
+    : m_internet(std::move(internet))
+{
+}
 
 TUserSettings::~TUserSettings() = default;
 
 const TSettingsDescriptor& TUserSettings::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("TUserSettings"), QStringLiteral("user.zip"), true};
+    static const TSettingsDescriptor descriptor{QStringLiteral("TUserSettings"), QStringLiteral("user.zip"),
+                                                true};
     return descriptor;
 }
 

@@ -8,13 +8,13 @@
 
 #include <QString>
 
+#include "settings/core/settings.h"
+#include "settings/plugins/pluginsusersettings.h"
 #include "settings/user/adobergbusersettings.h"
 #include "settings/user/directoryexportusersettings.h"
 #include "settings/user/internetusersettings.h"
-#include "settings/plugins/pluginsusersettings.h"
 #include "settings/user/recorderusersettings.h"
 #include "settings/user/ressourcelimitwarningusersettings.h"
-#include "settings/core/settings.h"
 #include "settings/user/workingdirectoryusersettings.h"
 #include "system/notifyeventlist.h"
 
@@ -81,7 +81,10 @@ public:
     TAdobeRgbUserSettings& AdobeRgb() { return m_adobeRgb; }
     const TAdobeRgbUserSettings& AdobeRgb() const { return m_adobeRgb; }
     TRessourceLimitWarningUserSettings& RessourceLimitWarning() { return m_ressourceLimitWarning; }
-    const TRessourceLimitWarningUserSettings& RessourceLimitWarning() const { return m_ressourceLimitWarning; }
+    const TRessourceLimitWarningUserSettings& RessourceLimitWarning() const
+    {
+        return m_ressourceLimitWarning;
+    }
     TWorkingDirectoryUserSettings& WorkingDirectory() { return m_workingDirectory; }
     const TWorkingDirectoryUserSettings& WorkingDirectory() const { return m_workingDirectory; }
     TPluginsUserSettings& Plugins() { return m_plugins; }

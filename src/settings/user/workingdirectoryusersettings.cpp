@@ -40,7 +40,8 @@ QString TWorkingDirectoryUserSettings::SolveDir(const QString& pattern, const QS
             text.replace(AppDirPattern(), WithoutTrailingSeparator(QCoreApplication::applicationDirPath()),
                          Qt::CaseInsensitive);
         if (text.contains(HomeDirPattern(), Qt::CaseInsensitive))
-            text.replace(HomeDirPattern(), WithoutTrailingSeparator(TLogFile::GetHomeDir()), Qt::CaseInsensitive);
+            text.replace(HomeDirPattern(), WithoutTrailingSeparator(TLogFile::GetHomeDir()),
+                         Qt::CaseInsensitive);
         return text;
     });
 }

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "business/order/auftrag.h"
 #include "business/cart/auftragcustomsavegameexportcontroller.h"
-#include "business/orderfiles/auftragexporter.h"
 #include "business/cart/auftragfilesystemfinishedimportcontroller.h"
-#include "business/orderfiles/auftragkvrwriter.h"
 #include "business/cart/auftragsavegameimportcontroller.h"
+#include "business/order/auftrag.h"
+#include "business/orderfiles/auftragexporter.h"
+#include "business/orderfiles/auftragkvrwriter.h"
 #include "support/auftragbeispiel.h"
 #include "support/auftraghomefixture.h"
 #include "support/preisfixture.h"
@@ -75,7 +75,10 @@ protected:
         }
     }
 
-    static QStringList SaveGames() { return QDir(SaveDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+    static QStringList SaveGames()
+    {
+        return QDir(SaveDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
 };
 
 } // namespace
@@ -110,7 +113,8 @@ TEST_F(SaveGameTest, TheQuestionDecidesAndIsAskedOnlyForAnUnsavedCartWithImages)
         controller.Execute(auftrag, false);
         ASSERT_EQ(prompter.shown.size(), c.questions);
         if (c.questions) {
-            EXPECT_EQ(prompter.Texts().first(), QStringLiteral("Wollen Sie den Inhalt des Warenkorbs speichern?"));
+            EXPECT_EQ(prompter.Texts().first(),
+                      QStringLiteral("Wollen Sie den Inhalt des Warenkorbs speichern?"));
         }
         EXPECT_EQ(before, c.saved);
         EXPECT_EQ(SaveGames().size(), c.saved);
@@ -162,8 +166,10 @@ TEST_F(SaveGameTest, TheNewestSavedCartSurvivesARestartWithItsThumbnailsAndNumbe
             test::AddBeispielBild(auftrag, QStringLiteral("WEG"), TempDir(), QStringLiteral("12-b.jpg"))
                 .SetBezeichnung(QStringLiteral("Alter Abzug"));
         test::AddBeispielBild(auftrag, QStringLiteral("P10"), TempDir(), QStringLiteral("13-fehlt.jpg"));
-        test::AddBeispielBild(auftrag, QStringLiteral("HEFT"), TempDir(), QStringLiteral("12-b.jpg")).SetPositionId(4);
-        test::AddBeispielBild(auftrag, QStringLiteral("SEITE"), TempDir(), QStringLiteral("3-a.jpg")).SetParentId(4);
+        test::AddBeispielBild(auftrag, QStringLiteral("HEFT"), TempDir(), QStringLiteral("12-b.jpg"))
+            .SetPositionId(4);
+        test::AddBeispielBild(auftrag, QStringLiteral("SEITE"), TempDir(), QStringLiteral("3-a.jpg"))
+            .SetParentId(4);
         TAuftragCustomSaveGameExportController newer;
         newer.SetClock([] { return At(2025); });
         newer.Execute(auftrag, true);
@@ -198,8 +204,10 @@ TEST_F(SaveGameTest, TheNewestSavedCartSurvivesARestartWithItsThumbnailsAndNumbe
     EXPECT_EQ(prompter.shown.first().kind, IPrompter::Kind::Warning);
     EXPECT_EQ(prompter.Texts().first(),
               QStringLiteral("Beim Import sind folgende Probleme aufgetreten:\n\n"
-                             "Positionen mit dem Artikel Alter Abzug wurden aus dem Auftrag entfernt, da dieser nicht mehr existiert.\n\n"
-                             "Die Bilddatei 13-fehlt.jpg ist nicht mehr vorhanden. Die Position wurde daher aus dem Auftrag entfernt."));
+                             "Positionen mit dem Artikel Alter Abzug wurden aus dem Auftrag entfernt, da "
+                             "dieser nicht mehr existiert.\n\n"
+                             "Die Bilddatei 13-fehlt.jpg ist nicht mehr vorhanden. Die Position wurde daher "
+                             "aus dem Auftrag entfernt."));
 
     TAuftragCustomSaveGameExportController().DeleteSaveGames();
     TAuftragSaveGameImportController nothing(Katalog());
@@ -220,7 +228,8 @@ TEST_F(SaveGameTest, MaskThumbnailsArePatchedToTheirJpegName)
     TAuftrag target;
     std::vector<TPositionImportError> errors;
     QString thumbnail;
-    controller.CreateOrderPositions(source, target, errors, [&](TAuftragPositionBild&, const QString& t) { thumbnail = t; });
+    controller.CreateOrderPositions(source, target, errors,
+                                    [&](TAuftragPositionBild&, const QString& t) { thumbnail = t; });
     EXPECT_EQ(thumbnail, TempDir() + QStringLiteral("thumbs/5-x.jpg"));
     EXPECT_EQ(test::ReadAll(thumbnail), "mask");
     EXPECT_TRUE(errors.empty());
@@ -247,7 +256,8 @@ protected:
             auto upload = std::make_unique<TAuftragUploadPosition>();
             upload->SetUploadName(uploadNames[int(i)]);
             upload->AddPosition(bilder[i]);
-            ASSERT_TRUE(test::WriteAll(Export() + uploadNames[int(i)], "sent " + uploadNames[int(i)].toUtf8()));
+            ASSERT_TRUE(
+                test::WriteAll(Export() + uploadNames[int(i)], "sent " + uploadNames[int(i)].toUtf8()));
             uploads.push_back(std::move(upload));
         }
         TAuftragKvrWriter().Execute(auftrag, uploads, Export() + TAuftragKvrWriter::FileName());
@@ -296,9 +306,11 @@ TEST_F(FinishedImportTest, FoldersWithoutAnOrderOrWithoutContainerAreRefused)
         QString message;
     };
     const Case cases[] = {
-        {{}, QStringLiteral("Das Verzeichnis kann nicht importiert werden. Es enthält keinen gültigen Auftrag.")},
+        {{},
+         QStringLiteral("Das Verzeichnis kann nicht importiert werden. Es enthält keinen gültigen Auftrag.")},
         {{"auftrag.dsc"},
-         QStringLiteral("Dieser Auftrag kann nicht importiert werden da er mit einer älteren Programmversion erstellt wurde.")},
+         QStringLiteral("Dieser Auftrag kann nicht importiert werden da er mit einer älteren Programmversion "
+                        "erstellt wurde.")},
         {{"auftrag.zip", "auftrag.kvr"}, QString()},
     };
     for (const Case& c : cases) {
@@ -329,20 +341,23 @@ TEST_F(FinishedImportTest, AHostileContainerIsRefusedNamingItsEntry)
 {
     ASSERT_TRUE(QDir().mkpath(Export()));
     ASSERT_TRUE(test::WriteAll(Export() + QStringLiteral("auftrag.dsc"), "x"));
-    const QString script = QStringLiteral(
-        "import sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-        "z.writestr('auftrag.xml', '<auftrag/>')\n"
-        "z.writestr('thumbs/../../../escaped.txt', 'bad')\n"
-        "z.close()\n");
-    ASSERT_EQ(test::RunProgram(QStringLiteral("/usr/bin/python3"), {"-c", script, Export() + QStringLiteral("auftrag.kvr")}).exitCode, 0);
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                          "z.writestr('auftrag.xml', '<auftrag/>')\n"
+                                          "z.writestr('thumbs/../../../escaped.txt', 'bad')\n"
+                                          "z.close()\n");
+    ASSERT_EQ(test::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {"-c", script, Export() + QStringLiteral("auftrag.kvr")})
+                  .exitCode,
+              0);
     TAuftragFileSystemFinishedImportController controller(Katalog());
     controller.SetDirectory(Export());
     TAuftrag cart;
     const QString context = ThrownContext([&] { controller.Execute(cart); });
-    EXPECT_TRUE(context.startsWith(QStringLiteral("TAuftragFileSystemFinishedImportController.Execute | "
-                                                  "TAuftragFileSystemFinishedImportController.Import(ANewAuftrag) | "
-                                                  "Error unzipping import file ")))
+    EXPECT_TRUE(
+        context.startsWith(QStringLiteral("TAuftragFileSystemFinishedImportController.Execute | "
+                                          "TAuftragFileSystemFinishedImportController.Import(ANewAuftrag) | "
+                                          "Error unzipping import file ")))
         << context.toStdString();
     EXPECT_TRUE(context.contains(QStringLiteral("thumbs/../../../escaped.txt"))) << context.toStdString();
     EXPECT_FALSE(QFileInfo::exists(HomePath() + QStringLiteral("/escaped.txt")));

@@ -60,8 +60,11 @@ TEST(ArtikelTest, StepPriceIsThatOfTheHighestMinNotAboveTheQuantity)
     EXPECT_EQ(a.Staffel()[1].Min(), 10);
     EXPECT_EQ(a.Staffel()[2].Min(), 50);
 
-    const struct { int quantity; double preis; } cases[] = {
-        {0, 0.5}, {1, 0.29}, {9, 0.29}, {10, 0.25}, {49, 0.25}, {50, 0.19}, {1000, 0.19}};
+    const struct
+    {
+        int quantity;
+        double preis;
+    } cases[] = {{0, 0.5}, {1, 0.29}, {9, 0.29}, {10, 0.25}, {49, 0.25}, {50, 0.19}, {1000, 0.19}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(a.GetPreis(c.quantity), c.preis) << c.quantity;
     EXPECT_EQ(a.FindStaffelPreis(0), nullptr);
@@ -101,7 +104,11 @@ TEST(ArtikelTest, OptionLookupsFirstOptionButLastValue)
     EXPECT_EQ(ThrownMessage([&] { rand.FindValueByText("Goldrand", true); }),
               "AuspraegungValueBezeichnung Goldrand not found");
 
-    const struct { const char* codes; const char* text; } cases[] = {
+    const struct
+    {
+        const char* codes;
+        const char* text;
+    } cases[] = {
         {"", ""},
         {"   ", ""},
         {"ak", "Automatische Korrektur"},

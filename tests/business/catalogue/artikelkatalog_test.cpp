@@ -150,7 +150,7 @@ TEST(ArtikelKatalogTest, FixtureWithEveryElementKind)
     EXPECT_TRUE(a->AllowResize());
     EXPECT_FALSE(a->AllowUploadOptimize());
     EXPECT_TRUE(a->PluginTitle());
-    EXPECT_EQ(a->Width(), 15);  // the first of two width elements counts
+    EXPECT_EQ(a->Width(), 15); // the first of two width elements counts
     EXPECT_EQ(a->Height(), 10);
     EXPECT_EQ(&a->Oberflaeche(), &TOberflaeche::Glanz());
     EXPECT_EQ(a->Barcode(), "4000000000011");
@@ -223,15 +223,22 @@ TEST(ArtikelKatalogTest, ReadErrorsNameTheirCause)
         EXPECT_TRUE(xml.contains(from)) << from;
         return xml.replace(QByteArray(from), QByteArray(to));
     };
-    const struct { QByteArray xml; const char* message; } cases[] = {
+    const struct
+    {
+        QByteArray xml;
+        const char* message;
+    } cases[] = {
         {with("<height>10</height>", ""), "Zu Artikel A1 wurde zwar eine Breite, aber keine Höhe eingegeben"},
-        {with("<oberflaeche>GLANZ", "<oberflaeche>seide"), "seide is no valid value for the TOberflaeche Enum"},
+        {with("<oberflaeche>GLANZ", "<oberflaeche>seide"),
+         "seide is no valid value for the TOberflaeche Enum"},
         {with("type=\"Percent\"", "type=\"rabatt\""), "rabatt is not valid AktionsPreisReduzierung"},
         {with("depends=\"Group\"", "depends=\"kunde\""), "Unsupported value kunde for addon.dependency"},
-        {with("comparator=\"Equal\"", "comparator=\"greater\""), "Unsupported value greater for addon.comparator"},
+        {with("comparator=\"Equal\"", "comparator=\"greater\""),
+         "Unsupported value greater for addon.comparator"},
         {with("version=\"20240115093000\"", ""), "Attribute version not found"},
         {with("<cd>CD1</cd>", ""), "Child cd not found"},
-        {with("<systemarticles>", "<x>").replace("</systemarticles>", "</x>"), "Child systemarticles not found"},
+        {with("<systemarticles>", "<x>").replace("</systemarticles>", "</x>"),
+         "Child systemarticles not found"},
         {with("delivery=\"POSTAL\"", ""), "Attribute delivery not found"},
         {with("<preis>0,19</preis>", "<preis>0.19x</preis>"), "'0.19x' is not a valid floating point value"},
         {with("active=\"0\"", "active=\"vielleicht\""), "'vielleicht' is not a valid boolean value"},

@@ -43,9 +43,9 @@ protected:
     {
         QTemporaryDir work;
         ASSERT_TRUE(test::WriteAll(work.filePath(QStringLiteral("artikelstamm.xml")), xml));
-        const auto result = test::RunProgram(QStringLiteral("zip"),
-                                             {"-q", "-P", test::SettingsPasswordText(), "new.zip", "artikelstamm.xml"},
-                                             work.path());
+        const auto result = test::RunProgram(
+            QStringLiteral("zip"), {"-q", "-P", test::SettingsPasswordText(), "new.zip", "artikelstamm.xml"},
+            work.path());
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         QFile::remove(Archive());
         ASSERT_TRUE(QFile::rename(work.filePath(QStringLiteral("new.zip")), Archive()));
@@ -145,7 +145,8 @@ TEST_F(ArtikelRepositoryTest, LookupsByNumberKeepCaseAndOptionCodesIgnoreIt)
     EXPECT_EQ(repo->FindArtikel("A1")->Name(), "Abzug 10x15");
     EXPECT_EQ(repo->FindArtikel("a1")->Name(), "kleines a1");
     EXPECT_TRUE(repo->FindArtikel("A 1")->IsEmpty());
-    EXPECT_EQ(repo->FindArtikel("nix").get(), repo->FindArtikel("auch nix").get()) << "one shared empty article";
+    EXPECT_EQ(repo->FindArtikel("nix").get(), repo->FindArtikel("auch nix").get())
+        << "one shared empty article";
     EXPECT_EQ(repo->FindGruppe("PRINT")->Name(), "Abzüge (zweite)");
     EXPECT_EQ(repo->FindGruppe("print"), nullptr);
     EXPECT_EQ(repo->FindProduktLinie("SHOP")->Name(), "Sofort im Laden");
@@ -201,7 +202,8 @@ TEST_F(ArtikelRepositoryTest, DealerIsCopiedFromTheDealerListAndAnUnknownNumberK
     TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QStringLiteral("/dealer.zip"),
                                  QStringLiteral("dealer.xml"), R"(<dealer version="1"><dealers>
         <d id="4711"><name>Foto Schäfer</name><street>Zeil 57</street><zip>60313</zip><city>Frankfurt am Main</city><type>SP</type></d>
-        </dealers></dealer>)", TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+        </dealers></dealer>)",
+                                 TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
                                  TSettingsArchive::WriteMode::NewArchive);
     Install(FixtureXml(), 120);
     auto repo = TSettings::Create<TArtikelRepository>();
@@ -252,10 +254,10 @@ TEST_F(ArtikelRepositoryTest, ReadFailuresReachTheCallerWithTheirContext)
         TSettings::Create<TArtikelRepository>();
         FAIL() << "the load must fail";
     } catch (const ApplicationException& e) {
-        EXPECT_EQ(ExceptionDump(e), QStringList({
-            "Exception: Zu Artikel A1 wurde zwar eine Breite, aber keine Höhe eingegeben",
-            "ApplicationException: error in TArtikelRepository.Load@3",
-            "ApplicationException: TArtikelRepository.AfterConstruction"}));
+        EXPECT_EQ(ExceptionDump(e),
+                  QStringList({"Exception: Zu Artikel A1 wurde zwar eine Breite, aber keine Höhe eingegeben",
+                               "ApplicationException: error in TArtikelRepository.Load@3",
+                               "ApplicationException: TArtikelRepository.AfterConstruction"}));
     }
 }
 
@@ -288,7 +290,8 @@ TEST_F(ArtikelRepositoryTest, OwnSaveWritesBackWithoutCausingAReload)
     repo->FindArtikel("A1");
     EXPECT_EQ(listener.counter.count, 0);
 
-    const auto unzipped = test::RunProgram(QStringLiteral("unzip"), {"-p", "-P", test::SettingsPasswordText(), Archive()});
+    const auto unzipped =
+        test::RunProgram(QStringLiteral("unzip"), {"-p", "-P", test::SettingsPasswordText(), Archive()});
     ASSERT_EQ(unzipped.exitCode, 0);
     const QString xml = QString::fromUtf8(unzipped.out);
     EXPECT_TRUE(xml.contains(QStringLiteral("<dealer delivery=\"POSTAL\">4711</dealer>")));

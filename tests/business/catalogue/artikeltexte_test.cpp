@@ -28,9 +28,15 @@ QDomElement Parse(QDomDocument& doc, const char* xml)
 
 TEST(OberflaecheTest, TextsAndValuesMapToTheThreeSharedInstances)
 {
-    const struct { const char* text; const TOberflaeche* surface; } read[] = {
-        {"", &TOberflaeche::Keine()},  {"matt", &TOberflaeche::Matt()},  {"MATT", &TOberflaeche::Matt()},
-        {"Glanz", &TOberflaeche::Glanz()}, {"gLaNz", &TOberflaeche::Glanz()}};
+    const struct
+    {
+        const char* text;
+        const TOberflaeche* surface;
+    } read[] = {{"", &TOberflaeche::Keine()},
+                {"matt", &TOberflaeche::Matt()},
+                {"MATT", &TOberflaeche::Matt()},
+                {"Glanz", &TOberflaeche::Glanz()},
+                {"gLaNz", &TOberflaeche::Glanz()}};
     for (const auto& c : read)
         EXPECT_EQ(&TOberflaeche::FromString(QLatin1String(c.text)), c.surface) << c.text;
 
@@ -41,7 +47,8 @@ TEST(OberflaecheTest, TextsAndValuesMapToTheThreeSharedInstances)
 
     for (int v : {-1, 0, 1})
         EXPECT_EQ(TOberflaeche::FromInteger(v).GetValue(), v);
-    EXPECT_EQ(ThrownMessage([] { TOberflaeche::FromInteger(2); }), "2 is no valid value for the TOberflaeche enum");
+    EXPECT_EQ(ThrownMessage([] { TOberflaeche::FromInteger(2); }),
+              "2 is no valid value for the TOberflaeche enum");
     EXPECT_EQ(TOberflaeche::Keine().GetDisplayText(), "");
     EXPECT_EQ(TOberflaeche::Matt().GetDisplayText(), "Matt");
     EXPECT_EQ(TOberflaeche::Glanz().GetDisplayText(), "Glanz");
@@ -55,8 +62,9 @@ TEST(ArtikelTexteTest, EnumerationTextsReadInAnyCaseAndRejectOthers)
     EXPECT_EQ(TArtikelAktionsPreis::ReduzierungToString(aprBetrag), "total");
     EXPECT_EQ(ThrownMessage([] { TArtikelAktionsPreis::ReduzierungFromString("prozent"); }),
               "prozent is not valid AktionsPreisReduzierung");
-    EXPECT_EQ(ThrownMessage([] { TArtikelAktionsPreis::ReduzierungToString(TArtikelAktionsPreisReduzierung(7)); }),
-              "ArtikelPreisReduzierung of Value 7 not mapped");
+    EXPECT_EQ(
+        ThrownMessage([] { TArtikelAktionsPreis::ReduzierungToString(TArtikelAktionsPreisReduzierung(7)); }),
+        "ArtikelPreisReduzierung of Value 7 not mapped");
 
     EXPECT_EQ(TArtikelZuschlag::DependencyFromString("Article"), zdArticle);
     EXPECT_EQ(TArtikelZuschlag::DependencyFromString("GROUP"), zdGroup);
@@ -72,7 +80,8 @@ TEST(ArtikelTexteTest, EnumerationTextsReadInAnyCaseAndRejectOthers)
 TEST(ArtikelAuspraegungTest, LoadTakesTitleFromTypeWhenMissing)
 {
     QDomDocument doc;
-    QDomElement e = Parse(doc, R"(<options type="Rand"><value type="R0">ohne Rand</value><x type="R1">mit</x></options>)");
+    QDomElement e = Parse(
+        doc, R"(<options type="Rand"><value type="R0">ohne Rand</value><x type="R1">mit</x></options>)");
     TArtikelAuspraegung option;
     option.Load(e);
     EXPECT_EQ(option.Type(), "Rand");
@@ -109,8 +118,11 @@ TEST(ArtikelBookletTest, LoadReadsAllNineAttributesAndWrapsFailures)
     copy.SetSourceArticle("1015g");
     EXPECT_FALSE(copy.Equals(b));
 
-    const struct { const char* mode; TArtikelBookletOptMode expected; } modes[] = {
-        {"in", omIn}, {"In", omIn}, {"out", omOut}, {"none", omNone}, {"", omNone}};
+    const struct
+    {
+        const char* mode;
+        TArtikelBookletOptMode expected;
+    } modes[] = {{"in", omIn}, {"In", omIn}, {"out", omOut}, {"none", omNone}, {"", omNone}};
     for (const auto& m : modes) {
         QDomDocument d;
         QDomElement e = Parse(d, R"(<b id="" title="" sourceArticle="" targetArticle="" targetArticlePage=""

@@ -21,11 +21,12 @@ QByteArray DealerXml(const QByteArray& dealers, const QByteArray& head = "<zentr
     return "<dealer version=\"20240901\">" + head + "<dealers>" + dealers + "</dealers></dealer>";
 }
 
-QByteArray Dealer(int id, const QByteArray& type, const QByteArray& zip = "10115", const QByteArray& extra = "")
+QByteArray Dealer(int id, const QByteArray& type, const QByteArray& zip = "10115",
+                  const QByteArray& extra = "")
 {
     return "<dealer id=\"" + QByteArray::number(id) + "\"><name>Foto " + QByteArray::number(id) +
-           "</name><street>Hauptstraße 1</street><country>D</country><zip>" + zip + "</zip><city>Berlin</city><type>" +
-           type + "</type>" + extra + "</dealer>";
+           "</name><street>Hauptstraße 1</street><country>D</country><zip>" + zip +
+           "</zip><city>Berlin</city><type>" + type + "</type>" + extra + "</dealer>";
 }
 
 /// A home folder of its own; dealer archives are put into it the way the online update does: packed
@@ -42,15 +43,16 @@ protected:
     {
         QTemporaryDir work;
         ASSERT_TRUE(test::WriteAll(work.filePath(QStringLiteral("dealer.xml")), xml));
-        const auto result = test::RunProgram(QStringLiteral("zip"),
-                                             {"-q", "-P", test::SettingsPasswordText(), "new.zip", "dealer.xml"},
-                                             work.path());
+        const auto result = test::RunProgram(
+            QStringLiteral("zip"), {"-q", "-P", test::SettingsPasswordText(), "new.zip", "dealer.xml"},
+            work.path());
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         QFile::remove(Archive());
         ASSERT_TRUE(QFile::rename(work.filePath(QStringLiteral("new.zip")), Archive()));
         QFile file(Archive());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
     }
 
     static QString LoadError(THaendlerRepository& repo)
@@ -85,9 +87,9 @@ TEST_F(HaendlerRepositoryTest, DealerFieldsAndTypes)
         bool deliveryChoice;
     };
     const Case cases[] = {
-        {"S", THaendler::TypShop, false, false},  {"SP", THaendler::TypShop, false, true},
-        {"SQ", THaendler::TypShop, false, true},  {"V", THaendler::TypPostal, true, false},
-        {"P", THaendler::TypPostal, false, false}, {"s", THaendler::TypPostal, false, false},
+        {"S", THaendler::TypShop, false, false},    {"SP", THaendler::TypShop, false, true},
+        {"SQ", THaendler::TypShop, false, true},    {"V", THaendler::TypPostal, true, false},
+        {"P", THaendler::TypPostal, false, false},  {"s", THaendler::TypPostal, false, false},
         {"sp", THaendler::TypPostal, false, false}, {" S", THaendler::TypPostal, false, false},
         {"", THaendler::TypPostal, false, false},
     };
@@ -125,7 +127,8 @@ TEST_F(HaendlerRepositoryTest, FileValuesAndOptionalElements)
 
     const auto siebert = repo->FindHaendler(7);
     ASSERT_NE(siebert, nullptr);
-    EXPECT_EQ(siebert->Name(), QStringLiteral("Fotohaus Siebert")) << "the first of two dealers with one number";
+    EXPECT_EQ(siebert->Name(), QStringLiteral("Fotohaus Siebert"))
+        << "the first of two dealers with one number";
     EXPECT_EQ(siebert->Name2(), QStringLiteral("Inh. Karin Siebert"));
     EXPECT_EQ(siebert->Street(), QStringLiteral("Prager Straße 14"));
     EXPECT_EQ(siebert->Zip(), QStringLiteral("1069"));
@@ -137,7 +140,8 @@ TEST_F(HaendlerRepositoryTest, FileValuesAndOptionalElements)
     EXPECT_TRUE(eder->Name2().isEmpty());
     EXPECT_EQ(eder->Country(), QStringLiteral("A")) << "a dealer without country";
     EXPECT_TRUE(eder->Zip().isEmpty()) << "a postcode of a single 0";
-    EXPECT_EQ(repo->FindHaendler(9)->Zip(), QStringLiteral("815")) << "blanks count among the leading characters";
+    EXPECT_EQ(repo->FindHaendler(9)->Zip(), QStringLiteral("815"))
+        << "blanks count among the leading characters";
 
     Install(DealerXml(Dealer(1, "S"), ""), 30);
     repo->CheckReload();
@@ -160,9 +164,13 @@ TEST_F(HaendlerRepositoryTest, CopiesAndEmptyDealers)
     EXPECT_TRUE(copy.IsEmpty());
     copy.Assign(&source);
     EXPECT_FALSE(copy.IsEmpty());
-    for (const auto& [got, want] : std::vector<std::pair<QString, QString>>{
-             {copy.Name(), "Foto Brandl"}, {copy.Name2(), "am Markt"}, {copy.Street(), "Grimmaische Straße 9"},
-             {copy.Zip(), "4109"}, {copy.City(), "Leipzig"}, {copy.Country(), "D"}})
+    for (const auto& [got, want] :
+         std::vector<std::pair<QString, QString>>{{copy.Name(), "Foto Brandl"},
+                                                  {copy.Name2(), "am Markt"},
+                                                  {copy.Street(), "Grimmaische Straße 9"},
+                                                  {copy.Zip(), "4109"},
+                                                  {copy.City(), "Leipzig"},
+                                                  {copy.Country(), "D"}})
         EXPECT_EQ(got, want);
     EXPECT_EQ(copy.Id(), 1001);
     EXPECT_EQ(copy.Typ(), THaendler::TypShop);
@@ -216,14 +224,16 @@ TEST_F(HaendlerRepositoryTest, ReadErrorsEndTheReadAndKeepTheDealersBefore)
     const Case cases[] = {
         {"<dealer><dealers/></dealer>", "Attribute version not found", false},
         {"<dealer version=\"1\"/>", "Child dealers not found", false},
-        {DealerXml(Dealer(1, "S"), "<zentrale>zwölf</zentrale>"), "'zwölf' is not a valid integer value", false},
+        {DealerXml(Dealer(1, "S"), "<zentrale>zwölf</zentrale>"), "'zwölf' is not a valid integer value",
+         false},
         {DealerXml(Dealer(1, "S") + "<dealer><name>N</name></dealer>"), "Attribute id not found", true},
         {DealerXml(Dealer(1, "S") + "<dealer id=\"x1\"/>"), "'x1' is not a valid integer value", true},
-        {DealerXml(Dealer(1, "S") + "<dealer id=\"2\"><street>S</street></dealer>"), "Child name not found", true},
+        {DealerXml(Dealer(1, "S") + "<dealer id=\"2\"><street>S</street></dealer>"), "Child name not found",
+         true},
         {DealerXml(Dealer(1, "S") + QByteArray(Dealer(2, "S")).replace("<city>Berlin</city>", "")),
          "Child city not found", true},
-        {DealerXml(Dealer(1, "S") + QByteArray(Dealer(2, "S")).replace("<type>S</type>", "")), "Child type not found",
-         true},
+        {DealerXml(Dealer(1, "S") + QByteArray(Dealer(2, "S")).replace("<type>S</type>", "")),
+         "Child type not found", true},
     };
     int age = 1000;
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "business/order/auftrag.h"
 #include "business/export/auftragcdqueuebuilder.h"
+#include "business/order/auftrag.h"
 #include "business/order/auftragpositionbild.h"
 #include "business/order/auftragpositioncdfile.h"
 #include "business/order/gutschein.h"
@@ -78,7 +78,10 @@ TEST_F(CdQueueTest, FilesAroundTheCapacityStartNewDiscs)
         std::vector<QStringList> discs;
     };
     const std::vector<Case> cases{
-        {"700: 400 + 300 reaches the capacity", 700, {400 * MB, 300 * MB, 10 * MB}, {{"1.jpg"}, {"2.jpg", "3.jpg"}}},
+        {"700: 400 + 300 reaches the capacity",
+         700,
+         {400 * MB, 300 * MB, 10 * MB},
+         {{"1.jpg"}, {"2.jpg", "3.jpg"}}},
         {"one byte below a megabyte still fits", 1, {MB / 2, MB / 2 - 1}, {{"1.jpg", "2.jpg"}}},
         {"exactly one megabyte is full", 1, {MB / 2, MB / 2}, {{"1.jpg"}, {"2.jpg"}}},
         {"a first file larger than a disc leaves disc 1 empty", 1, {2 * MB, 10}, {{}, {"1.jpg"}, {"2.jpg"}}},

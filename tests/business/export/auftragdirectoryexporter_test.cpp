@@ -29,7 +29,8 @@ struct ExportRun
     int Count(S status) const { return int(std::count(statuses.begin(), statuses.end(), status)); }
 };
 
-ExportRun RunExporter(TAuftragDirectoryExporter& exporter, std::function<void(TAuftragDirectoryExporter&)> onStatus = {})
+ExportRun RunExporter(TAuftragDirectoryExporter& exporter,
+                      std::function<void(TAuftragDirectoryExporter&)> onStatus = {})
 {
     ExportRun run;
     exporter.SetOnStatus([&run, onStatus](TAuftragDirectoryExporter& e) {
@@ -53,7 +54,8 @@ ExportRun RunExporter(TAuftragDirectoryExporter& exporter, std::function<void(TA
 QString Unzip(const QString& archive, const QString& entry, const QByteArray& password)
 {
     const test::ProcessResult result =
-        test::RunProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), QString::fromLatin1(password), archive, entry});
+        test::RunProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"),
+                                                   QString::fromLatin1(password), archive, entry});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     return QString::fromUtf8(result.out);
 }
@@ -80,7 +82,8 @@ protected:
     TAuftragDirectoryExporter& NewExporter(TAuftrag& auftrag, std::int32_t auftragNr, std::int32_t haendlerNr,
                                            const QString& directory = QString())
     {
-        m_exporters.push_back(std::make_unique<TAuftragDirectoryExporter>(auftrag, directory, auftragNr, haendlerNr));
+        m_exporters.push_back(
+            std::make_unique<TAuftragDirectoryExporter>(auftrag, directory, auftragNr, haendlerNr));
         TAuftragDirectoryExporter& exporter = *m_exporters.back();
         exporter.SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
         return exporter;
@@ -106,15 +109,16 @@ TEST_F(DirectoryExportTest, NumberedOrderGoesIntoDealerDotOrderFolderWithItsFile
 
     EXPECT_TRUE(exporter.Done()) << exporter.StatusText().toStdString();
     EXPECT_FALSE(exporter.Failed());
-    EXPECT_EQ(run.statuses, (std::vector<S>{S::Initialisieren, S::Verzeichnis, S::Kopieren, S::Kopieren, S::Kopieren,
-                                            S::Auftragsdatei, S::Fertig}));
+    EXPECT_EQ(run.statuses, (std::vector<S>{S::Initialisieren, S::Verzeichnis, S::Kopieren, S::Kopieren,
+                                            S::Kopieren, S::Auftragsdatei, S::Fertig}));
     EXPECT_EQ(run.texts.at(1), QStringLiteral("12.345"));
 
     const QDir folder(QDir(ExportDir()).filePath(QStringLiteral("12.345")));
     ASSERT_EQ(exporter.ExportFolder(), folder.path());
     QStringList expected{QStringLiteral("12.345.dsc"), QStringLiteral("auftrag.kvr")};
     for (const auto& position : exporter.UploadPositions()) {
-        EXPECT_EQ(test::ReadAll(folder.filePath(position->UploadName())), test::ReadAll(position->GetFullFileName()));
+        EXPECT_EQ(test::ReadAll(folder.filePath(position->UploadName())),
+                  test::ReadAll(position->GetFullFileName()));
         expected << position->UploadName();
     }
     expected.sort();
@@ -292,7 +296,8 @@ TEST_F(DirectoryExportTest, DirectoryChecksNameTheProblem)
     locked.SetFileOps(ops);
     RunExporter(locked);
     EXPECT_TRUE(locked.Failed());
-    EXPECT_EQ(locked.StatusText(), QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(ExportDir()));
+    EXPECT_EQ(locked.StatusText(),
+              QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(ExportDir()));
     EXPECT_FALSE(QDir(ExportDir()).exists());
 }
 
@@ -304,7 +309,8 @@ TEST_F(DirectoryExportTest, FileNameWithAFolderNeverLeavesTheExportFolder)
     TAuftragDirectoryExporter& exporter = NewExporter(auftrag, 345, 12);
     RunExporter(exporter);
     EXPECT_TRUE(exporter.Failed());
-    EXPECT_TRUE(exporter.StatusText().contains(QStringLiteral("sub/bild.jpg"))) << exporter.StatusText().toStdString();
+    EXPECT_TRUE(exporter.StatusText().contains(QStringLiteral("sub/bild.jpg")))
+        << exporter.StatusText().toStdString();
     EXPECT_FALSE(QDir(ExportDir()).exists(QStringLiteral("12.345")));
 }
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "business/order/auftrag.h"
-#include "business/export/auftraghistoryappender.h"
-#include "business/order/auftragpositionbild.h"
 #include "business/catalogue/haendler.h"
+#include "business/export/auftraghistoryappender.h"
+#include "business/order/auftrag.h"
+#include "business/order/auftragpositionbild.h"
 #include "support/auftraghomefixture.h"
 #include "support/settingsfixture.h"
 
@@ -62,9 +62,11 @@ TEST_F(HistoryTest, EntryHasItsFixedColumns)
     m_auftrag.SetId(QStringLiteral("123456"));
     const QStringList lines = m_appender.BuildEntry(m_auftrag);
     ASSERT_GE(lines.size(), 14);
-    EXPECT_EQ(lines[0], QStringLiteral("Erika Mustermann-Überlänge mit einem sehr langen NAuftragsdatum:      04.03.2026"));
-    EXPECT_EQ(lines[1], QStringLiteral("Hauptstraße 1").leftJustified(50) + QStringLiteral("Auftragsnummer: ") +
-                            QStringLiteral("123456").rightJustified(14));
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral("Erika Mustermann-Überlänge mit einem sehr langen NAuftragsdatum:      04.03.2026"));
+    EXPECT_EQ(lines[1], QStringLiteral("Hauptstraße 1").leftJustified(50) +
+                            QStringLiteral("Auftragsnummer: ") + QStringLiteral("123456").rightJustified(14));
     EXPECT_EQ(lines[2], QStringLiteral("D-12345 Köln").leftJustified(50) + QStringLiteral("Gesamtwert: ") +
                             QStringLiteral("1.500,00").rightJustified(18));
     EXPECT_EQ(lines[3], QString());
@@ -74,8 +76,10 @@ TEST_F(HistoryTest, EntryHasItsFixedColumns)
     EXPECT_EQ(lines[7], QString(77, QLatin1Char('s')));
     EXPECT_EQ(lines[8], QStringLiteral("A-1010-Wien"));
     EXPECT_EQ(lines[9], QString());
-    EXPECT_EQ(lines[10], QStringLiteral("Format").leftJustified(48) + QStringLiteral("    Preis  Anzahl        Gesamt"));
-    EXPECT_EQ(lines[11], QStringLiteral("Abzug 10x15").leftJustified(48) + QStringLiteral("     1,25    1200       1500,00"));
+    EXPECT_EQ(lines[10],
+              QStringLiteral("Format").leftJustified(48) + QStringLiteral("    Preis  Anzahl        Gesamt"));
+    EXPECT_EQ(lines[11], QStringLiteral("Abzug 10x15").leftJustified(48) +
+                             QStringLiteral("     1,25    1200       1500,00"));
     EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{QString(), QStringLiteral("---"), QString()}));
 }
 
@@ -89,9 +93,10 @@ TEST_F(HistoryTest, DeliveryAddressAndDiscOrderNumberShowUp)
     m_auftrag.LieferKunde().SetOrt(QStringLiteral("Wien"));
     m_auftrag.SetId(QStringLiteral("20070315123456"));
     const QStringList lines = m_appender.BuildEntry(m_auftrag);
-    EXPECT_EQ(lines.mid(3, 6), (QStringList{QString(), QStringLiteral("Lieferung an"), QStringLiteral("Max Muster").leftJustified(50),
-                                            QStringLiteral("Weg 2").leftJustified(50), QStringLiteral("A-1010 Wien").leftJustified(50),
-                                            QString()}));
+    EXPECT_EQ(lines.mid(3, 6), (QStringList{QString(), QStringLiteral("Lieferung an"),
+                                            QStringLiteral("Max Muster").leftJustified(50),
+                                            QStringLiteral("Weg 2").leftJustified(50),
+                                            QStringLiteral("A-1010 Wien").leftJustified(50), QString()}));
     EXPECT_EQ(lines[9], QStringLiteral("Händler").leftJustified(50) + QStringLiteral("Datenträger Auftrag"));
 
     // Without a number the time takes its place, and counts as a disc order.
@@ -120,8 +125,10 @@ TEST_F(HistoryTest, NumbersAndAmountsAreFormatted)
                                            {1234567.891, "1.234.567,89", "1234567,89"},
                                            {-5.5, "-5,50", "-5,50"},
                                            {-1234.5, "-1.234,50", "-1234,50"}}) {
-        EXPECT_EQ(TAuftragHistoryAppender::FormatGesamtwert(TBetrag::FromDouble(c.value)), QString::fromUtf8(c.gesamt));
-        EXPECT_EQ(TAuftragHistoryAppender::FormatPreis(TBetrag::FromDouble(c.value)), QString::fromUtf8(c.preis));
+        EXPECT_EQ(TAuftragHistoryAppender::FormatGesamtwert(TBetrag::FromDouble(c.value)),
+                  QString::fromUtf8(c.gesamt));
+        EXPECT_EQ(TAuftragHistoryAppender::FormatPreis(TBetrag::FromDouble(c.value)),
+                  QString::fromUtf8(c.preis));
     }
 }
 
@@ -137,7 +144,8 @@ TEST_F(HistoryTest, NewestEntryGoesOnTopInWindows1252)
     EXPECT_TRUE(both.contains("H\xE4ndler"));
     EXPECT_TRUE(both.contains("\r\n---\r\n\r\n"));
 
-    const test::ProcessResult iconv = test::RunProgram("iconv", {"-f", "WINDOWS-1252", "-t", "UTF-8", HistoryPath()});
+    const test::ProcessResult iconv =
+        test::RunProgram("iconv", {"-f", "WINDOWS-1252", "-t", "UTF-8", HistoryPath()});
     ASSERT_EQ(iconv.exitCode, 0);
     const QString text = QString::fromUtf8(iconv.out);
     const QStringList lines = text.split(QStringLiteral("\r\n"));

@@ -18,9 +18,9 @@ using St = TAuftragServerStatus;
 TEST(AuftragStatusQueryCodes, EveryCodeHasItsState)
 {
     const std::vector<std::pair<const char*, St>> cases{
-        {"0", St::Upload},         {"1", St::UploadLaeuft},  {"2", St::AmServer},     {"3", St::ImLabor},
-        {"4", St::Ausgeliefert},   {"13", St::Ausgeliefert}, {"-1", St::Storniert},   {"-99", St::NichtGefunden},
-        {"5", St::Unbekannt},      {"", St::Unbekannt},      {"OK", St::Unbekannt},   {"-2", St::Unbekannt},
+        {"0", St::Upload},       {"1", St::UploadLaeuft},  {"2", St::AmServer},   {"3", St::ImLabor},
+        {"4", St::Ausgeliefert}, {"13", St::Ausgeliefert}, {"-1", St::Storniert}, {"-99", St::NichtGefunden},
+        {"5", St::Unbekannt},    {"", St::Unbekannt},      {"OK", St::Unbekannt}, {"-2", St::Unbekannt},
     };
     for (const auto& [code, status] : cases)
         EXPECT_EQ(TAuftragStatusQuery::StatusFromCode(QString::fromLatin1(code)), status) << code;
@@ -32,7 +32,8 @@ class AuftragStatusQueryLabTest : public test::AuftragSenderLabTest
 
 TEST_F(AuftragStatusQueryLabTest, LabAnswersAreMapped)
 {
-    m_lab.SetLab(QJsonObject{{"orderstatus", QJsonObject{{"1001", "13"}, {"1002", "5"}, {"1003", "3"}, {"1004", "-1"}}}});
+    m_lab.SetLab(QJsonObject{
+        {"orderstatus", QJsonObject{{"1001", "13"}, {"1002", "5"}, {"1003", "3"}, {"1004", "-1"}}}});
     const std::vector<std::pair<const char*, St>> cases{
         {"1001", St::Ausgeliefert}, {"1002", St::Unbekannt},     {"1003", St::ImLabor},
         {"1004", St::Storniert},    {"9999", St::NichtGefunden},
@@ -47,8 +48,9 @@ TEST_F(AuftragStatusQueryLabTest, LabAnswersAreMapped)
     const QUrlQuery query(requests.front().value("rawquery").toString());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("mode")), QStringLiteral("status"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("order")), QStringLiteral("1001"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("key")),
-              QString::fromLatin1(QCryptographicHash::hash("kundestatus1001", QCryptographicHash::Md5).toHex()));
+    EXPECT_EQ(
+        query.queryItemValue(QStringLiteral("key")),
+        QString::fromLatin1(QCryptographicHash::hash("kundestatus1001", QCryptographicHash::Md5).toHex()));
 }
 
 TEST_F(AuftragStatusQueryLabTest, OrderBookedAtTheLabReportsItsState)

@@ -1,6 +1,6 @@
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ QByteArray Chunk(const char* type, const QByteArray& body)
 }
 
 // A 2x1 PNG of the given colour type and 8-bit samples; `pixels` holds both pixels' samples.
-QByteArray Png(int colorType, const QByteArray& pixels, const QByteArray& palette = {}, const QByteArray& trns = {})
+QByteArray Png(int colorType, const QByteArray& pixels, const QByteArray& palette = {},
+               const QByteArray& trns = {})
 {
     QByteArray header = BigEndian(2) + BigEndian(1);
     header += char(8);
@@ -76,12 +77,12 @@ TEST(GraphicToolsTest, PngTransparencyModesAndAlpha)
         {"rgb without transparency", Png(2, Bytes({10, 20, 30, 200, 100, 50})), 0, 0xff0a141e, 0xffc86432},
         {"rgba keeps its alpha", Png(6, Bytes({255, 0, 0, 128, 0, 0, 255, 255})), 2, 0x80ff0000, 0xff0000ff},
         {"grey with alpha", Png(4, Bytes({200, 0, 100, 255})), 2, 0x00000000, 0xff646464},
-        {"rgb with one transparent colour", Png(2, Bytes({1, 2, 3, 0, 0, 0}), {}, Bytes({0, 1, 0, 2, 0, 3})), 1,
-         0x00000000, 0xff000000},
+        {"rgb with one transparent colour", Png(2, Bytes({1, 2, 3, 0, 0, 0}), {}, Bytes({0, 1, 0, 2, 0, 3})),
+         1, 0x00000000, 0xff000000},
         {"palette with an on/off entry", Png(3, Bytes({0, 1}), Bytes({255, 0, 0, 0, 255, 0}), Bytes({0})), 1,
          0x00000000, 0xff00ff00},
-        {"palette with partial alpha stays opaque", Png(3, Bytes({0, 1}), Bytes({255, 0, 0, 0, 255, 0}), Bytes({128})),
-         2, 0xffff0000, 0xff00ff00},
+        {"palette with partial alpha stays opaque",
+         Png(3, Bytes({0, 1}), Bytes({255, 0, 0, 0, 255, 0}), Bytes({128})), 2, 0xffff0000, 0xff00ff00},
     };
     for (const Case& c : cases) {
         int mode = -1;
@@ -96,7 +97,8 @@ TEST(GraphicToolsTest, PngTransparencyModesAndAlpha)
             EXPECT_EQ(first, c.first) << c.what;
         }
         EXPECT_EQ(straight.pixel(1, 0), c.second) << c.what;
-        EXPECT_EQ(TGraphicTools::HasTransparency(image), qAlpha(c.first) != 255 || qAlpha(c.second) != 255) << c.what;
+        EXPECT_EQ(TGraphicTools::HasTransparency(image), qAlpha(c.first) != 255 || qAlpha(c.second) != 255)
+            << c.what;
     }
 }
 

@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <Magick++.h>
 #include <gtest/gtest.h>
+#include <Magick++.h>
 
 #include "business/image/imagefilecolorspaceconverter.h"
 #include "business/image/magickimageio.h"
@@ -59,7 +59,8 @@ TEST_F(ConverterFiles, CommandRunsInTheDestinationFolder)
         return extension == QLatin1String(".jpg") ? 77 : 90;
     });
 
-    auto command = converter.BuildCommand(root + QStringLiteral("/src.jpg"), root + QStringLiteral("/out/dst.jpg"));
+    auto command =
+        converter.BuildCommand(root + QStringLiteral("/src.jpg"), root + QStringLiteral("/out/dst.jpg"));
     EXPECT_EQ(command.program, QStringLiteral("/usr/bin/jpgicc"));
     EXPECT_EQ(command.workingDirectory, root + QStringLiteral("/out"));
     EXPECT_EQ(command.arguments,
@@ -67,19 +68,24 @@ TEST_F(ConverterFiles, CommandRunsInTheDestinationFolder)
                            QStringLiteral("./dst.jpg")}));
 
     // Only a whole folder is replaced: a sibling whose name starts alike keeps its path.
-    command = converter.BuildCommand(root + QStringLiteral("/outer/a b\".jpg"), root + QStringLiteral("/out/x.JPEG"));
+    command = converter.BuildCommand(root + QStringLiteral("/outer/a b\".jpg"),
+                                     root + QStringLiteral("/out/x.JPEG"));
     EXPECT_EQ(command.arguments,
-              (QStringList{QStringLiteral("-v"), QStringLiteral("-q90"), root + QStringLiteral("/outer/a b\".jpg"),
-                           QStringLiteral("./x.JPEG")}));
+              (QStringList{QStringLiteral("-v"), QStringLiteral("-q90"),
+                           root + QStringLiteral("/outer/a b\".jpg"), QStringLiteral("./x.JPEG")}));
 
-    command = converter.BuildCommand(root + QStringLiteral("/out/-a.tif"), root + QStringLiteral("/out/b.tif"));
+    command =
+        converter.BuildCommand(root + QStringLiteral("/out/-a.tif"), root + QStringLiteral("/out/b.tif"));
     EXPECT_EQ(command.program, QStringLiteral("/usr/bin/tificc"));
     EXPECT_EQ(command.arguments,
               (QStringList{QStringLiteral("-v"), QStringLiteral("./-a.tif"), QStringLiteral("./b.tif")}));
 
     const QString fake = FakeConverter("jpgicc", "exit 0\n");
-    EXPECT_EQ(converter.BuildCommand(root + QStringLiteral("/a.jpg"), root + QStringLiteral("/b.jpg")).program, fake);
-    EXPECT_THROW(converter.BuildCommand(root + QStringLiteral("/a.png"), root + QStringLiteral("/b.png")), Exception);
+    EXPECT_EQ(
+        converter.BuildCommand(root + QStringLiteral("/a.jpg"), root + QStringLiteral("/b.jpg")).program,
+        fake);
+    EXPECT_THROW(converter.BuildCommand(root + QStringLiteral("/a.png"), root + QStringLiteral("/b.png")),
+                 Exception);
 }
 
 TEST_F(ConverterFiles, ReportsWhatWentWrong)
@@ -106,7 +112,8 @@ TEST_F(ConverterFiles, ReportsWhatWentWrong)
             FAIL() << c.message.toStdString();
         } catch (const ApplicationException& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("TImageFileColorspaceConverter.Execute"));
-            EXPECT_TRUE(ExceptionDump(e).join(QLatin1Char('\n')).contains(c.message)) << c.message.toStdString();
+            EXPECT_TRUE(ExceptionDump(e).join(QLatin1Char('\n')).contains(c.message))
+                << c.message.toStdString();
         }
     }
     EXPECT_TRUE(log.Text().contains(QStringLiteral("Running color space onverter")));
@@ -122,7 +129,8 @@ double Distance(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (a.width() * a.height() * 3.0);
 }
@@ -149,8 +157,9 @@ TEST_F(ConverterFiles, ConvertsAnEmbeddedWideGamutProfileToSrgb)
     ASSERT_TRUE(original.save(png));
 
     for (const char* format : {"JPEG", "TIFF"}) {
-        const QString extension = QString::fromLatin1(format) == QLatin1String("JPEG") ? QStringLiteral("jpg")
-                                                                                         : QStringLiteral("tif");
+        const QString extension = QString::fromLatin1(format) == QLatin1String("JPEG")
+                                      ? QStringLiteral("jpg")
+                                      : QStringLiteral("tif");
         const QString source = m_dir.filePath(QStringLiteral("wide.") + extension);
         {
             Magick::Image image;
@@ -181,7 +190,6 @@ TEST_F(ConverterFiles, ConvertsAnEmbeddedWideGamutProfileToSrgb)
     }
 }
 
-
 QString Identify(const QString& format, const QString& file)
 {
     QProcess identify;
@@ -204,9 +212,9 @@ TEST_F(ConverterFiles, ConvertedJpegKeepsTheCameraOrientationAndDate)
     QFile plainFile(plain);
     ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
     test::TExifBuilder exif;
-    exif.AddShort(test::TExifBuilder::Ifd0, 0x0112, 6);                           // orientation: turn right
-    exif.AddAscii(test::TExifBuilder::ExifIfd, 0x9003, "2026:07:14 10:11:12");  // taken
-    exif.AddShort(test::TExifBuilder::ExifIfd, 0xA001, 0xFFFF);                 // colour space: uncalibrated
+    exif.AddShort(test::TExifBuilder::Ifd0, 0x0112, 6);                        // orientation: turn right
+    exif.AddAscii(test::TExifBuilder::ExifIfd, 0x9003, "2026:07:14 10:11:12"); // taken
+    exif.AddShort(test::TExifBuilder::ExifIfd, 0xA001, 0xFFFF);                // colour space: uncalibrated
     const QString source = m_dir.filePath(QStringLiteral("camera.jpg"));
     QFile sourceFile(source);
     ASSERT_TRUE(sourceFile.open(QIODevice::WriteOnly));
@@ -216,7 +224,8 @@ TEST_F(ConverterFiles, ConvertedJpegKeepsTheCameraOrientationAndDate)
     const QString destination = m_dir.filePath(QStringLiteral("converted.jpg"));
     TConverter(m_programDir.path()).Execute(source, destination);
     EXPECT_EQ(Identify(QStringLiteral("%[EXIF:Orientation]"), destination), QStringLiteral("6"));
-    EXPECT_EQ(Identify(QStringLiteral("%[EXIF:DateTimeOriginal]"), destination), QStringLiteral("2026:07:14 10:11:12"));
+    EXPECT_EQ(Identify(QStringLiteral("%[EXIF:DateTimeOriginal]"), destination),
+              QStringLiteral("2026:07:14 10:11:12"));
     EXPECT_EQ(Identify(QStringLiteral("%[EXIF:ColorSpace]"), destination), QStringLiteral("1"));
 }
 

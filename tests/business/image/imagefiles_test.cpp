@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <Magick++.h>
 #include <gtest/gtest.h>
+#include <Magick++.h>
 
 #include "business/image/imagecutter.h"
 #include "business/image/imageheaderreader.h"
@@ -85,7 +85,8 @@ TEST_F(ImageFiles, JpegSizeIgnoresAHostileExifBlock)
 {
     // An EXIF block whose directory offset and entry count point far outside the file.
     QByteArray tiff("II*\0\xF0\xFF\xFF\x7F", 8);
-    const QByteArray jpeg = test::InsertAfterSoi(test::EncodeJpeg(test::QuadrantImage(40, 30)), test::ExifSegment(tiff));
+    const QByteArray jpeg =
+        test::InsertAfterSoi(test::EncodeJpeg(test::QuadrantImage(40, 30)), test::ExifSegment(tiff));
     EXPECT_EQ(ReadSize(WriteBytes(QStringLiteral("hostile.jpg"), jpeg)), QSize(40, 30));
 }
 
@@ -117,14 +118,16 @@ TEST_F(ImageFiles, ExifReadOfADamagedFileIsLoggedNotRaised)
 {
     test::ScopedLog log;
     TImageResolutionReader reader;
-    const QString damaged = WriteBytes(QStringLiteral("bad.tif"), QByteArray("II*\0\x08\0\0\0\x05\0garbage", 18));
+    const QString damaged =
+        WriteBytes(QStringLiteral("bad.tif"), QByteArray("II*\0\x08\0\0\0\x05\0garbage", 18));
     EXPECT_NO_THROW(reader.ReadFromExif(damaged));
     EXPECT_EQ(reader.Width(), 0);
     EXPECT_EQ(reader.Height(), 0);
     const QString path = WriteBytes(QStringLiteral("text.tif"), "no image at all");
     EXPECT_NO_THROW(reader.ReadFromExif(path));
     EXPECT_EQ(reader.Width(), 0);
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("Error reading exifInfo from ") + path + QStringLiteral(":")))
+    EXPECT_TRUE(
+        log.Text().contains(QStringLiteral("Error reading exifInfo from ") + path + QStringLiteral(":")))
         << log.Text().toStdString();
     EXPECT_NO_THROW(reader.ReadFromExif(Path(QStringLiteral("missing.tif"))));
 }
@@ -174,7 +177,8 @@ TEST_F(ImageFiles, CutsFilesToTheRatio)
 
 TEST_F(ImageFiles, CutSquareToThreeByTwoAndKeepsJpegWithTheQualityAsked)
 {
-    const QString path = WriteBytes(QStringLiteral("sq.JPG"), test::EncodeJpeg(test::QuadrantImage(300, 300), 95));
+    const QString path =
+        WriteBytes(QStringLiteral("sq.JPG"), test::EncodeJpeg(test::QuadrantImage(300, 300), 95));
     TImageCutter cutter;
     QString askedFor;
     cutter.SetQualityLookup([&](const QString& extension) {
@@ -201,7 +205,8 @@ TEST_F(ImageFiles, CutWithAnImpossibleRatioRaisesTheMessage)
         cutter.CutFileToRatio(path);
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Bild ") + path + QStringLiteral(" konnte nicht in 0,001  konvertiert werden"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Bild ") + path +
+                                   QStringLiteral(" konnte nicht in 0,001  konvertiert werden"));
     }
 }
 
@@ -232,8 +237,8 @@ TEST(ImageCutter, ComputesCropFramesPerMode)
     for (const Case& c : cases) {
         TImageCutter::TCropRect rect;
         cutter.ComputeCropRect(c.width, c.height, c.mode, rect);
-        EXPECT_EQ(rect, c.expected) << c.width << "x" << c.height << " mode " << c.mode << ": " << rect.left << ","
-                                    << rect.top << "," << rect.right << "," << rect.bottom;
+        EXPECT_EQ(rect, c.expected) << c.width << "x" << c.height << " mode " << c.mode << ": " << rect.left
+                                    << "," << rect.top << "," << rect.right << "," << rect.bottom;
     }
     cutter.SetRatio(1);
     for (int mode = 0; mode < 3; ++mode) {

@@ -1,7 +1,7 @@
 #include <QImage>
 
-#include <Magick++.h>
 #include <gtest/gtest.h>
+#include <Magick++.h>
 
 #include "business/image/imagefilter.h"
 #include "business/image/magickimageio.h"
@@ -26,10 +26,10 @@ TEST(ImageFilter, ChangesEachPixelByItsRule)
     };
     const Case cases[] = {
         {"invert", qRgb(0, 100, 255), qRgb(255, 155, 0)},
-        {"gray", qRgb(100, 150, 200), qRgb(140, 140, 140)},   // 30 + 88.5 + 22 = 140.5 -> 140
+        {"gray", qRgb(100, 150, 200), qRgb(140, 140, 140)}, // 30 + 88.5 + 22 = 140.5 -> 140
         {"gray", qRgb(255, 255, 255), qRgb(255, 255, 255)},
-        {"sepia", qRgb(100, 100, 100), qRgb(135, 120, 94)},   // 135.1, 120.3, 93.7
-        {"sepia", qRgb(255, 255, 255), qRgb(255, 255, 239)},  // red and green clamped; 238.935
+        {"sepia", qRgb(100, 100, 100), qRgb(135, 120, 94)},  // 135.1, 120.3, 93.7
+        {"sepia", qRgb(255, 255, 255), qRgb(255, 255, 239)}, // red and green clamped; 238.935
         {"sepia", qRgb(0, 0, 0), qRgb(0, 0, 0)},
     };
     for (const Case& c : cases) {

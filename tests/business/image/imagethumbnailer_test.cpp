@@ -3,8 +3,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include <Magick++.h>
 #include <gtest/gtest.h>
+#include <Magick++.h>
 
 #include "business/image/imagethumbnailer.h"
 #include "business/image/jpegdecoder.h"
@@ -39,8 +39,8 @@ TEST(ImageThumbnailer, ComputesTargetRectangles)
     };
     for (const Case& c : cases) {
         const Rect r = TImageThumbnailer::ComputeTargetRect(c.w, c.h, c.boxW, c.boxH, c.enlarge, c.centre);
-        EXPECT_EQ(r, c.expected) << c.w << "x" << c.h << " -> " << r.left << "," << r.top << "," << r.right << ","
-                                 << r.bottom;
+        EXPECT_EQ(r, c.expected) << c.w << "x" << c.h << " -> " << r.left << "," << r.top << "," << r.right
+                                 << "," << r.bottom;
     }
 }
 
@@ -49,7 +49,7 @@ TEST(ImageThumbnailer, ChoosesTheLastDecodeScaleThatDidNotFit)
     EXPECT_EQ(TJpegDecoder::ChooseScaleDenom(4000, 3000, 90, 90), 4);
     EXPECT_EQ(TJpegDecoder::ChooseScaleDenom(1000, 800, 600, 600), 1);
     EXPECT_EQ(TJpegDecoder::ChooseScaleDenom(500, 400, 600, 600), 1);
-    EXPECT_EQ(TJpegDecoder::ChooseScaleDenom(6000, 4000, 700, 700), 4);  // 1/8 fits, so 1/4
+    EXPECT_EQ(TJpegDecoder::ChooseScaleDenom(6000, 4000, 700, 700), 4);   // 1/8 fits, so 1/4
     EXPECT_EQ(TJpegDecoder::ChooseScaleDenom(6000, 4000, 1600, 1600), 2); // 1/4 fits, so 1/2
 
     TJpegDecoder decoder;
@@ -76,8 +76,8 @@ protected:
     bool Thumb(const QString& path, int box, bool useExif, bool centre = false)
     {
         width = height = -1;
-        return TImageThumbnailer().MakeThumbFromFile(path, &target, box, box, centre, Qt::black, false, true, useExif,
-                                                     width, height);
+        return TImageThumbnailer().MakeThumbFromFile(path, &target, box, box, centre, Qt::black, false, true,
+                                                     useExif, width, height);
     }
 
     static bool Near(QRgb a, QRgb b, int tolerance = 40)
@@ -107,8 +107,8 @@ TEST_F(ThumbnailFiles, JpegPreviewIsFittedAndCentredOnTheBackground)
 
     ASSERT_TRUE(Thumb(path, 100, false, false));
     EXPECT_EQ(target.size(), QSize(100, 50));
-    EXPECT_FALSE(TImageThumbnailer().MakeThumbFromFile(path, nullptr, 10, 10, false, Qt::black, false, true, false,
-                                                       width, height));
+    EXPECT_FALSE(TImageThumbnailer().MakeThumbFromFile(path, nullptr, 10, 10, false, Qt::black, false, true,
+                                                       false, width, height));
 }
 
 TEST_F(ThumbnailFiles, AppliesEveryExifOrientation)
@@ -130,8 +130,8 @@ TEST_F(ThumbnailFiles, AppliesEveryExifOrientation)
         ASSERT_EQ(target.size(), expected.size()) << orientation;
         for (const QPoint p : {QPoint(2, 2), QPoint(target.width() - 3, 2), QPoint(2, target.height() - 3),
                                QPoint(target.width() - 3, target.height() - 3)})
-            EXPECT_TRUE(Near(target.pixel(p), expected.pixel(p))) << "orientation " << orientation << " at " << p.x()
-                                                                  << "," << p.y();
+            EXPECT_TRUE(Near(target.pixel(p), expected.pixel(p)))
+                << "orientation " << orientation << " at " << p.x() << "," << p.y();
     }
 }
 
@@ -184,7 +184,9 @@ TEST_F(ThumbnailFiles, UsesTheCameraThumbnailWhereAllowed)
 TEST_F(ThumbnailFiles, HostileExifBlocksFallBackToTheImage)
 {
     const QByteArray main = test::EncodeJpeg(test::QuadrantImage(40, 30));
-    const auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); };
+    const auto le16 = [](int v) {
+        return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF));
+    };
     const auto le32 = [&](quint32 v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); };
     const auto entry = [&](int tag, int type, quint32 count, quint32 value) {
         return le16(tag) + le16(type) + le32(count) + le32(value);
@@ -200,17 +202,17 @@ TEST_F(ThumbnailFiles, HostileExifBlocksFallBackToTheImage)
         {"too many entries", header + le32(8) + le16(0xFFFF) + entry(0x10F, 2, 10, 0)},
         {"text far away", header + le32(8) + le16(1) + entry(0x10F, 2, 0x7FFFFFFF, 0xFFFFFF00u) + le32(0)},
         {"numbers far away", header + le32(8) + le16(1) + entry(0x102, 3, 0xFFFFFFFFu, 8) + le32(0)},
-        {"thumbnail outside",
-         header + le32(8) + le16(0) + le32(14) + le16(2) + entry(0x201, 4, 1, 0x7FFFFFF0u) + entry(0x202, 4, 1, 5000) +
-             le32(0)},
-        {"thumbnail not a jpeg",
-         header + le32(8) + le16(0) + le32(14) + le16(2) + entry(0x201, 4, 1, 8) + entry(0x202, 4, 1, 30) + le32(0)},
+        {"thumbnail outside", header + le32(8) + le16(0) + le32(14) + le16(2) +
+                                  entry(0x201, 4, 1, 0x7FFFFFF0u) + entry(0x202, 4, 1, 5000) + le32(0)},
+        {"thumbnail not a jpeg", header + le32(8) + le16(0) + le32(14) + le16(2) + entry(0x201, 4, 1, 8) +
+                                     entry(0x202, 4, 1, 30) + le32(0)},
         {"directories in a loop",
          header + le32(8) + le16(2) + entry(34665, 4, 1, 8) + entry(0x112, 3, 1, 99) + le32(8)},
         {"header cut short", QByteArray("MM", 2)},
     };
     for (const Case& c : cases) {
-        const QString path = Write(QStringLiteral("h.jpg"), test::InsertAfterSoi(main, test::ExifSegment(c.tiff)));
+        const QString path =
+            Write(QStringLiteral("h.jpg"), test::InsertAfterSoi(main, test::ExifSegment(c.tiff)));
         ASSERT_TRUE(Thumb(path, 64, true)) << c.name;
         EXPECT_EQ(QSize(width, height), QSize(40, 30)) << c.name;
         EXPECT_TRUE(Near(target.pixel(3, 3), qRgb(220, 0, 0))) << c.name;

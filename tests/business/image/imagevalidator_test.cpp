@@ -33,11 +33,11 @@ TEST(ImageValidator, RatesImageSizesForTenByFifteen)
         {500, 800, TImageValidator::TooSmall},
         {500, 900, TImageValidator::QualityLoss}, // one side above the minimum is enough to go on
         {700, 800, TImageValidator::QualityLoss},
-        {1000, 1300, TImageValidator::Good},      // width at 80 % of 1181 (944.8)
-        {900, 1418, TImageValidator::Good},       // height at 80 % of 1772 (1417.6)
+        {1000, 1300, TImageValidator::Good}, // width at 80 % of 1181 (944.8)
+        {900, 1418, TImageValidator::Good},  // height at 80 % of 1772 (1417.6)
         {944, 1417, TImageValidator::QualityLoss},
-        {1800, 1200, TImageValidator::Good},      // compared as 1200 x 1800
-        {800, 500, TImageValidator::TooSmall},    // landscape turned to portrait first
+        {1800, 1200, TImageValidator::Good},   // compared as 1200 x 1800
+        {800, 500, TImageValidator::TooSmall}, // landscape turned to portrait first
     };
     for (const Case& c : cases) {
         TImageValidator validator(kThresholds);
@@ -91,12 +91,20 @@ TEST(ImageSizeCheckerDlg, AsksPerResultAndMode)
     using K = IPrompter::Kind;
     const QList<A> yesNoCancel{A::Yes, A::No, A::Cancel};
     const Case cases[] = {
-        {500, 0, A::Ok, 1, K::Warning,
+        {500,
+         0,
+         A::Ok,
+         1,
+         K::Warning,
          QStringLiteral("Das Bild a.jpg ist für das Format 10x15 zu klein.\r\n"
                         "Die Mindestgröße beträgt: 590x886 \r\nGröße Bild: 500x800 "),
          {A::Ok, A::Cancel}},
         {500, 1, A::Cancel, 2, K::Warning, {}, {A::Ok, A::Cancel}},
-        {500, 2, A::Ok, 1, K::Warning,
+        {500,
+         2,
+         A::Ok,
+         1,
+         K::Warning,
          QStringLiteral("Der gewählte Ausschnitt ist für das Format 10x15 zu klein.\r\n"
                         "Die Mindestgröße beträgt: 590x886 \r\nGröße Ausschnitt: 500x800 "),
          {A::Ok}},
@@ -109,15 +117,21 @@ TEST(ImageSizeCheckerDlg, AsksPerResultAndMode)
          QStringLiteral("Die Auflösung des Bildes a.jpg führt bei dem Format 10x15 zu Qualitätsverlusten. "
                         "Wollen Sie das Format trotzdem ändern?"),
          yesNoCancel},
-        {700, 2, A::No, 1, K::Information,
-         QStringLiteral("Die Auflösung des markierten Ausschnitts führt bei dem Format 10x15 zu Qualitätsverlusten. "
-                        "Wollen Sie das Bild trotzdem ausschneiden?"),
+        {700,
+         2,
+         A::No,
+         1,
+         K::Information,
+         QStringLiteral(
+             "Die Auflösung des markierten Ausschnitts führt bei dem Format 10x15 zu Qualitätsverlusten. "
+             "Wollen Sie das Bild trotzdem ausschneiden?"),
          {A::Yes, A::No}},
     };
     for (const Case& c : cases) {
         ScriptedPrompter prompter(c.answer);
-        EXPECT_EQ(TImageSizeCheckerDlg::Check(c.width, 800, kArticle, c.mode, QStringLiteral("a.jpg"), kThresholds),
-                  c.expected);
+        EXPECT_EQ(
+            TImageSizeCheckerDlg::Check(c.width, 800, kArticle, c.mode, QStringLiteral("a.jpg"), kThresholds),
+            c.expected);
         ASSERT_EQ(prompter.asked.size(), 1);
         EXPECT_EQ(prompter.asked[0].kind, c.kind);
         if (!c.text.isEmpty()) {

@@ -61,15 +61,15 @@ TAuftragPositionBild& AddBooklet(TAuftrag& auftrag, std::int32_t positionId, int
     parent.SetPositionId(positionId);
     parent.SetArtikelSeitePositionCnt(pages);
     for (int i = 0; i < pages; ++i) {
-        auto& page = auftrag.Positionen().Add(Bild(QStringLiteral("SEITE"), QStringLiteral("seite%1.jpg").arg(i)));
+        auto& page =
+            auftrag.Positionen().Add(Bild(QStringLiteral("SEITE"), QStringLiteral("seite%1.jpg").arg(i)));
         page.SetParentId(positionId);
         page.SetSystemPosition(true);
     }
     return parent;
 }
 
-template <class Iterator>
-std::vector<QString> ArtikelNummern(Iterator it)
+template <class Iterator> std::vector<QString> ArtikelNummern(Iterator it)
 {
     std::vector<QString> numbers;
     while (it.HasNext())
@@ -147,7 +147,8 @@ TEST(AuftragTest, IteratorKeepsItsPositionsWhileTheOrderRemovesThem)
     EXPECT_FALSE(it.HasNext());
 
     EXPECT_FALSE(a.Positionen().Remove(second.get()));
-    EXPECT_EQ(ThrownMessage([&] { a.Positionen().Delete(0); }), QStringLiteral("List index out of bounds (0)"));
+    EXPECT_EQ(ThrownMessage([&] { a.Positionen().Delete(0); }),
+              QStringLiteral("List index out of bounds (0)"));
 }
 
 TEST(AuftragTest, FindPositionTakesTheFirstMatchWithCase)
@@ -334,7 +335,8 @@ TEST(AuftragPositionBildTest, FullFileNameJoinsFolderAndName)
         const char* folder;
         const char* expected;
     };
-    for (const Case& c : {Case{"/bilder", "/bilder/a.jpg"}, Case{"/bilder/", "/bilder/a.jpg"}, Case{"", "a.jpg"}}) {
+    for (const Case& c :
+         {Case{"/bilder", "/bilder/a.jpg"}, Case{"/bilder/", "/bilder/a.jpg"}, Case{"", "a.jpg"}}) {
         TAuftragPositionBild p;
         p.SetDirectory(QString::fromUtf8(c.folder));
         p.SetFilename(QStringLiteral("a.jpg"));

@@ -123,7 +123,8 @@ TEST(AuftragMediumTest, MissingImageFileRaisesNamingIt)
 TEST(AuftragSummenTest, TotalsAreAskedFromThePriceSummary)
 {
     TAuftrag a;
-    EXPECT_EQ(ThrownMessage([&] { a.GetGesamtpreis(); }), QStringLiteral("TAuftrag: no price summary available"));
+    EXPECT_EQ(ThrownMessage([&] { a.GetGesamtpreis(); }),
+              QStringLiteral("TAuftrag: no price summary available"));
 
     auto rechner = std::make_shared<RecordingRechner>();
     a.SetStatistikRechner(rechner);

@@ -14,7 +14,10 @@ TEST(BetragTest, DoublesComeInAndGoOutAsTheirDecimals)
         double in;
         std::int64_t millionths;
     } cases[] = {
-        {0.19, 190000}, {-0.19, -190000}, {12.95, 12950000}, {1e9, 1000000000000000},
+        {0.19, 190000},
+        {-0.19, -190000},
+        {12.95, 12950000},
+        {1e9, 1000000000000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -39,8 +42,8 @@ TEST(BetragTest, CentsRoundHalvesToEven)
         std::int64_t millionths;
         std::int64_t cents;
     } cases[] = {
-        {125000, 12},  {375000, 38},  {105000, 10},  {115000, 12},  {124999, 12}, {125001, 13},
-        {-125000, -12}, {-375000, -38}, {-124999, -12}, {-125001, -13}, {0, 0},      {5000, 0},
+        {125000, 12},   {375000, 38},   {105000, 10},   {115000, 12},   {124999, 12}, {125001, 13},
+        {-125000, -12}, {-375000, -38}, {-124999, -12}, {-125001, -13}, {0, 0},       {5000, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.millionths);

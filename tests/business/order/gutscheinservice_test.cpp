@@ -19,7 +19,8 @@ namespace kvr {
 namespace {
 
 const QString kMail = QStringLiteral("anna@example.com");
-const QString kNoServer = QStringLiteral("Es konnte kein Server zur Überprüfung des Gutscheins erreicht werden.");
+const QString kNoServer =
+    QStringLiteral("Es konnte kein Server zur Überprüfung des Gutscheins erreicht werden.");
 
 /// The simulator's vouchers for these tests: the defaults plus one bound to another customer and
 /// ones with article restrictions.
@@ -31,7 +32,10 @@ QJsonObject Vouchers()
         {"KVRUSED", QJsonObject{{"value", "5,00"}, {"state", "used"}}},
         {"KVROLD", QJsonObject{{"value", "5,00"}, {"state", "expired"}}},
         {"KVRBERT", QJsonObject{{"value", "5,00"}, {"mail", "bert@example.com"}}},
-        {"KVRPOSTER", QJsonObject{{"value", "7,50"}, {"minvalue", "0,00"}, {"system", "True"}, {"article", "4711"},
+        {"KVRPOSTER", QJsonObject{{"value", "7,50"},
+                                  {"minvalue", "0,00"},
+                                  {"system", "True"},
+                                  {"article", "4711"},
                                   {"articlegroup", "PO*"}}},
         {"KVRUSE1", QJsonObject{{"value", "3,00"}}},
     };
@@ -59,10 +63,7 @@ protected:
         m_lab.SetLab(QJsonObject{{"vouchers", Vouchers()}});
         TGutschein::SetRandomSource({});
     }
-    void TearDown() override
-    {
-        TGutschein::SetRandomSource({});
-    }
+    void TearDown() override { TGutschein::SetRandomSource({}); }
 
     static TGutschein Voucher(const QString& code, double amount)
     {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "business/orderfiles/auftragdsclines.h"
-#include "business/order/kunde.h"
 #include "business/catalogue/oberflaeche.h"
+#include "business/order/kunde.h"
 #include "business/order/zahlungsartinformation.h"
+#include "business/orderfiles/auftragdsclines.h"
 
 using namespace kvr;
 
@@ -42,7 +42,8 @@ TEST(AuftragDscLinesTest, FirstLinePadsTheOrderNumberAndCarriesTheFormatTag)
         {"", "", false, "?", "999999  \"KVR3\" V1.0 O?"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TAuftragDscLines::AuftragLine(c.nr, c.email, c.gutschein, c.code), c.expected) << c.nr.toStdString();
+        EXPECT_EQ(TAuftragDscLines::AuftragLine(c.nr, c.email, c.gutschein, c.code), c.expected)
+            << c.nr.toStdString();
 }
 
 TEST(AuftragDscLinesTest, BranchHasAtLeastFourDigits)
@@ -81,7 +82,8 @@ TEST(AuftragDscLinesTest, ControlCharactersInValuesCannotBreakTheLayout)
     liefer.SetName(QStringLiteral("A") + QChar(0x1E) + "B");
     EXPECT_EQ(TAuftragDscLines::PlzLine("1", &liefer).count(QChar(0x1E)), 5);
     // A decomposed umlaut becomes the one character Windows-1252 has for it.
-    EXPECT_EQ(TAuftragDscLines::NameLine(QStringLiteral("Mu\u0308ller")), QStringLiteral("Name: M\u00fcller"));
+    EXPECT_EQ(TAuftragDscLines::NameLine(QStringLiteral("Mu\u0308ller")),
+              QStringLiteral("Name: M\u00fcller"));
 }
 
 TEST(AuftragDscLinesTest, SurfaceCodes)
@@ -126,7 +128,8 @@ TEST(AuftragDscLinesTest, PaymentCodesAndTheShopRule)
         {&rechnung, false, true, true, "E"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TAuftragDscLines::ZahlungsCode(*c.zahlungsart, c.shop, c.mitPost, c.shopWithPostal), c.expected)
+        EXPECT_EQ(TAuftragDscLines::ZahlungsCode(*c.zahlungsart, c.shop, c.mitPost, c.shopWithPostal),
+                  c.expected)
             << c.expected.toStdString();
 }
 
@@ -139,9 +142,20 @@ TEST(AuftragDscLinesTest, PricesHaveTwoDecimalsAndAPointRoundedHalfAwayFromZero)
         QString expected;
     };
     const Case cases[] = {
-        {12.5, "12.50"},     {0, "0.00"},        {0.19, "0.19"},     {0.125, "0.13"},       {2.675, "2.68"},
-        {1.005, "1.01"},     {0.004, "0.00"},    {0.005, "0.01"},    {-5, "-5.00"},         {-0.004, "0.00"},
-        {-2.675, "-2.68"},   {1234.5, "1234.50"}, {0.1 + 0.2, "0.30"}, {9999999.994, "9999999.99"},
+        {12.5, "12.50"},
+        {0, "0.00"},
+        {0.19, "0.19"},
+        {0.125, "0.13"},
+        {2.675, "2.68"},
+        {1.005, "1.01"},
+        {0.004, "0.00"},
+        {0.005, "0.01"},
+        {-5, "-5.00"},
+        {-0.004, "0.00"},
+        {-2.675, "-2.68"},
+        {1234.5, "1234.50"},
+        {0.1 + 0.2, "0.30"},
+        {9999999.994, "9999999.99"},
         {1234567.895, "1234567.90"},
     };
     for (const Case& c : cases)

@@ -13,10 +13,10 @@
 #include "app/kvr/business/orderfiles/auftragdscwriterkvr.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
+#include "business/catalogue/haendlerrepository.h"
 #include "business/order/auftrag.h"
 #include "business/orderfiles/auftragdscreader.h"
 #include "business/orderfiles/cp1252textfile.h"
-#include "business/catalogue/haendlerrepository.h"
 #include "settings/core/settingsarchive.h"
 #include "settings/lab/versionsettings.h"
 #include "support/homearchivefixture.h"
@@ -39,8 +39,9 @@ QByteArray Lines(std::initializer_list<QByteArray> lines)
     return bytes;
 }
 
-TAuftragPositionBild& AddBild(TAuftrag& auftrag, const QString& artikelnr, const QString& name, int anzahl, double preis,
-                              const TOberflaeche& oberflaeche, const QString& filename, const QString& original = {})
+TAuftragPositionBild& AddBild(TAuftrag& auftrag, const QString& artikelnr, const QString& name, int anzahl,
+                              double preis, const TOberflaeche& oberflaeche, const QString& filename,
+                              const QString& original = {})
 {
     auto bild = std::make_unique<TAuftragPositionBild>();
     bild->SetArtikelNr(artikelnr);
@@ -65,8 +66,8 @@ TAuftragPosition& AddArtikel(TAuftrag& auftrag, const QString& artikelnr, const 
     return auftrag.Positionen().Add(std::move(position));
 }
 
-void SetKunde(TKunde& kunde, const QString& name, const QString& strasse, const QString& plz, const QString& ort,
-              const QString& land)
+void SetKunde(TKunde& kunde, const QString& name, const QString& strasse, const QString& plz,
+              const QString& ort, const QString& land)
 {
     kunde.SetName(name);
     kunde.SetStrasse(strasse);
@@ -116,33 +117,30 @@ std::vector<OrderCase> OrderCases()
     TAuftragDscKontext upload;
     upload.email = QStringLiteral("kunde@example.de");
     upload.haendlerNr = 7;
-    cases.push_back({"UploadInvoice", QStringLiteral("12345678"), upload,
-                     [](TAuftrag& a) {
-                         SetKunde(a.Kunde(), QStringLiteral("Jörg Müller"), QStringLiteral("Hauptstraße 5"),
-                                  QStringLiteral("80331"), QStringLiteral("München"), QStringLiteral("D"));
-                         a.SetZahlungsArt(std::make_unique<TZahlungsArtRechnung>());
-                         AddBild(a, "7", "Abzug 10x15", 2, 0.19, TOberflaeche::Glanz(), "1-urlaub.jpg",
-                                 "/home/k/Bilder/urlaub.jpg")
-                             .SetAuspraegungCodes("KM");
-                         AddBild(a, "123", "Poster 50x75 mit einer sehr langen Bezeichnung", 1, 12.5,
-                                 TOberflaeche::Matt(), "2-poster.jpg");
-                         AddArtikel(a, "50", "Versandkosten", 4.9);
-                         AddBild(a, "7", "Abzug 10x15", 1, 0.19, TOberflaeche::Matt(), "3-urlaub.jpg",
-                                 "/home/k/Bilder/urlaub.jpg")
-                             .SetDsc("Abzug matt");
-                         return QStringList{"u1.jpg", "u2.jpg", "u1.jpg"};
-                     },
-                     Lines({"12345678 kunde@example.de \"KVR3\" V1.0 O0",
-                            "Filiale:0007",
-                            "Name: J\xF6rg M\xFCller",
-                            "Strasse: Hauptstra\xDF" "e 5",
-                            "PLZ: 80331",
-                            "Ort: M\xFCnchen",
-                            "Land:D",
-                            "Zahlungsart:E",
-                            "2, 007 Abzug 10x15 MIT autom. Korr.   EUR   0.19, u1.jpg, urlaub.jpg",
-                            "1, 123 Poster 50x75 mit einer sehr la EUR  12.50, u2.jpg",
-                            "1, 007 Abzug matt                     EUR   0.19, u1.jpg, urlaub.jpg"})});
+    cases.push_back(
+        {"UploadInvoice", QStringLiteral("12345678"), upload,
+         [](TAuftrag& a) {
+             SetKunde(a.Kunde(), QStringLiteral("Jörg Müller"), QStringLiteral("Hauptstraße 5"),
+                      QStringLiteral("80331"), QStringLiteral("München"), QStringLiteral("D"));
+             a.SetZahlungsArt(std::make_unique<TZahlungsArtRechnung>());
+             AddBild(a, "7", "Abzug 10x15", 2, 0.19, TOberflaeche::Glanz(), "1-urlaub.jpg",
+                     "/home/k/Bilder/urlaub.jpg")
+                 .SetAuspraegungCodes("KM");
+             AddBild(a, "123", "Poster 50x75 mit einer sehr langen Bezeichnung", 1, 12.5,
+                     TOberflaeche::Matt(), "2-poster.jpg");
+             AddArtikel(a, "50", "Versandkosten", 4.9);
+             AddBild(a, "7", "Abzug 10x15", 1, 0.19, TOberflaeche::Matt(), "3-urlaub.jpg",
+                     "/home/k/Bilder/urlaub.jpg")
+                 .SetDsc("Abzug matt");
+             return QStringList{"u1.jpg", "u2.jpg", "u1.jpg"};
+         },
+         Lines({"12345678 kunde@example.de \"KVR3\" V1.0 O0", "Filiale:0007", "Name: J\xF6rg M\xFCller",
+                "Strasse: Hauptstra\xDF"
+                "e 5",
+                "PLZ: 80331", "Ort: M\xFCnchen", "Land:D", "Zahlungsart:E",
+                "2, 007 Abzug 10x15 MIT autom. Korr.   EUR   0.19, u1.jpg, urlaub.jpg",
+                "1, 123 Poster 50x75 mit einer sehr la EUR  12.50, u2.jpg",
+                "1, 007 Abzug matt                     EUR   0.19, u1.jpg, urlaub.jpg"})});
 
     // A disc order: no order number, no e-mail address, card payment, voucher, delivery address,
     // an adjustment of -5, "€" and "×" in a description.
@@ -160,22 +158,21 @@ std::vector<OrderCase> OrderCases()
                          a.SetZahlungsArt(std::move(karte));
                          a.Gutschein().SetNr("GS1");
                          a.Gutschein().SetWert(10);
-                         auto& bild = AddBild(a, "42", "Leinwand", 3, 1234.5, TOberflaeche::Matt(), "1-foto.jpg",
-                                              "/media/x/Foto 1.JPG");
+                         auto& bild = AddBild(a, "42", "Leinwand", 3, 1234.5, TOberflaeche::Matt(),
+                                              "1-foto.jpg", "/media/x/Foto 1.JPG");
                          bild.SetDsc(QStringLiteral("Leinwand 30×40 € Aktion"));
                          bild.SetAuspraegungCodes("KO");
                          AddArtikel(a, "999", "Abzug", -5);
                          return QStringList{"000001.jpg"};
                      },
-                     Lines({"999999  \"KVR3\" G1.0 O1",
-                            "Filiale:1234",
-                            "Name: Caf\xE9 \xD6lm\xFChle",
+                     Lines({"999999  \"KVR3\" G1.0 O1", "Filiale:1234", "Name: Caf\xE9 \xD6lm\xFChle",
                             "Strasse: Am Bach 3",
-                            "PLZ: 1010  \x1E\xC4ngste GmbH\x1EGasse 2\x1E" "8010\x1EGraz\x1E" "A",
-                            "Ort: Wien",
-                            "Land:A",
-                            "Zahlungsart:K:TX-42",
-                            "3, 042 Leinwand 30\xD7" "40 \x80 Aktion OHNE a EUR1234.50, 000001.jpg, Foto 1.JPG",
+                            "PLZ: 1010  \x1E\xC4ngste GmbH\x1EGasse 2\x1E"
+                            "8010\x1EGraz\x1E"
+                            "A",
+                            "Ort: Wien", "Land:A", "Zahlungsart:K:TX-42",
+                            "3, 042 Leinwand 30\xD7"
+                            "40 \x80 Aktion OHNE a EUR1234.50, 000001.jpg, Foto 1.JPG",
                             "1, 999 abz.Wertbon                   EUR  10.00, ",
                             "1, 999 abz.Wertbon                   EUR   5.00, "})});
 
@@ -195,14 +192,8 @@ std::vector<OrderCase> OrderCases()
                          AddArtikel(a, "999", "Freitext", 3.5);
                          return QStringList{};
                      },
-                     Lines({"4711   a@b.at \"KVR3\" V1.0 O?",
-                            "Filiale:0055",
-                            "Name: Anna",
-                            "Strasse: Weg 1",
-                            "PLZ: 12345",
-                            "Ort: Berlin",
-                            "Land:D",
-                            "Zahlungsart:S",
+                     Lines({"4711   a@b.at \"KVR3\" V1.0 O?", "Filiale:0055", "Name: Anna", "Strasse: Weg 1",
+                            "PLZ: 12345", "Ort: Berlin", "Land:D", "Zahlungsart:S",
                             "1, 999 zzgl.Freitext                 EUR   3.50, "})});
 
     // A shop with postal delivery that the customer chose keeps the direct-debit code; a character
@@ -213,25 +204,20 @@ std::vector<OrderCase> OrderCases()
     postal.haendlerIstShop = true;
     postal.haendlerMitPostversand = true;
     postal.shopWithPostal = true;
-    cases.push_back({"ShopWithPostalDelivery", QStringLiteral("1234"), postal,
-                     [](TAuftrag& a) {
-                         SetKunde(a.Kunde(), QStringLiteral("Łukasz Nowak"), "Rynek 1", "00-001", "Warszawa", "PL");
-                         auto bank = std::make_unique<TZahlungsArtBankeinzug>();
-                         bank->SetBlz("10020030");
-                         bank->SetKontoNr("987654");
-                         a.SetZahlungsArt(std::move(bank));
-                         AddBild(a, "1500", "Fotobuch A4", 1, 0, TOberflaeche::Keine(), "9-buch.jpg");
-                         return QStringList{"9.jpg"};
-                     },
-                     Lines({"1234   l@x.pl \"KVR3\" V1.0 O?",
-                            "Filiale:0009",
-                            "Name: ?ukasz Nowak",
-                            "Strasse: Rynek 1",
-                            "PLZ: 00-001",
-                            "Ort: Warszawa",
-                            "Land:PL",
-                            "Zahlungsart:B:10020030:987654",
-                            "1, 1500 Fotobuch A4                    EUR   0.00, 9.jpg"})});
+    cases.push_back(
+        {"ShopWithPostalDelivery", QStringLiteral("1234"), postal,
+         [](TAuftrag& a) {
+             SetKunde(a.Kunde(), QStringLiteral("Łukasz Nowak"), "Rynek 1", "00-001", "Warszawa", "PL");
+             auto bank = std::make_unique<TZahlungsArtBankeinzug>();
+             bank->SetBlz("10020030");
+             bank->SetKontoNr("987654");
+             a.SetZahlungsArt(std::move(bank));
+             AddBild(a, "1500", "Fotobuch A4", 1, 0, TOberflaeche::Keine(), "9-buch.jpg");
+             return QStringList{"9.jpg"};
+         },
+         Lines({"1234   l@x.pl \"KVR3\" V1.0 O?", "Filiale:0009", "Name: ?ukasz Nowak", "Strasse: Rynek 1",
+                "PLZ: 00-001", "Ort: Warszawa", "Land:PL", "Zahlungsart:B:10020030:987654",
+                "1, 1500 Fotobuch A4                    EUR   0.00, 9.jpg"})});
 
     // A shop without the postal choice ignores the choice flag; no payment chosen.
     TAuftragDscKontext pickup = postal;
@@ -243,14 +229,8 @@ std::vector<OrderCase> OrderCases()
                          AddBild(a, "3", "Abzug", 10, 0.35, TOberflaeche::Glanz(), "1-a.jpg");
                          return QStringList{"1.jpg"};
                      },
-                     Lines({"77     l@x.pl \"KVR3\" V1.0 O0",
-                            "Filiale:0009",
-                            "Name: Urs",
-                            "Strasse: Gasse 9",
-                            "PLZ: 8000",
-                            "Ort: Z\xFCrich",
-                            "Land:CH",
-                            "Zahlungsart:S",
+                     Lines({"77     l@x.pl \"KVR3\" V1.0 O0", "Filiale:0009", "Name: Urs", "Strasse: Gasse 9",
+                            "PLZ: 8000", "Ort: Z\xFCrich", "Land:CH", "Zahlungsart:S",
                             "10, 003 Abzug                          CHF   0.35, 1.jpg"})});
     return cases;
 }
@@ -285,7 +265,8 @@ TEST_F(AuftragDscWriterTest, WholeFilesForATableOfOrdersAreWrittenByteForByteAnd
         const QByteArray written = test::ReadAll(path);
         EXPECT_EQ(written, c.expected);
 
-        const test::ProcessResult iconv = test::RunProgram("iconv", {"-f", "WINDOWS-1252", "-t", "UTF-8", path});
+        const test::ProcessResult iconv =
+            test::RunProgram("iconv", {"-f", "WINDOWS-1252", "-t", "UTF-8", path});
         EXPECT_EQ(iconv.exitCode, 0) << iconv.err.toStdString();
         EXPECT_EQ(QString::fromUtf8(iconv.out), TCp1252TextFile::Decode(written, "x").join("\r\n") + "\r\n");
 
@@ -339,7 +320,8 @@ TEST_F(AuftragDscWriterTest, EveryCharacterWrittenAsQuestionMarkIsLoggedAsAWarni
 
     EXPECT_TRUE(test::ReadAll(path).contains("Name: ?ukasz ?\r\n"));
     const QString log = m_log.Text();
-    EXPECT_TRUE(log.contains(QStringLiteral("auftrag.dsc, line 3: character 'Ł' (U+0141) has no Windows-1252 code")))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("auftrag.dsc, line 3: character 'Ł' (U+0141) has no Windows-1252 code")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("character 'Ŝ' (U+015C)"))) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Warning")), 2);
@@ -362,8 +344,9 @@ TEST_F(AuftragDscWriterTest, AnImageWithoutUploadFileStopsTheWritingAndLeavesThe
         writer.Execute(auftrag, false, path, uploads, auftrag.GetBildPositionen(), "1");
         FAIL() << "nothing thrown";
     } catch (const ApplicationException& e) {
-        EXPECT_EQ(e.Message(), "TAuftragDscWriterKvr.WriteBildPosition: Auftragposition class TAuftragPositionBild, "
-                               "ArtikelNr 8, Bezeichnung Abzug 13x18");
+        EXPECT_EQ(e.Message(),
+                  "TAuftragDscWriterKvr.WriteBildPosition: Auftragposition class TAuftragPositionBild, "
+                  "ArtikelNr 8, Bezeichnung Abzug 13x18");
         ASSERT_FALSE(e.Context().empty());
         EXPECT_EQ(e.Context().front().text, "AuftragPosition was not assigned to UploadPosition");
     }
@@ -403,9 +386,9 @@ TEST_F(AuftragDscWriterTest, ZippedDescriptionIsEncryptedAndLeavesNoTextFile)
 
 TEST_F(AuftragDscWriterTest, ReaderRefusesLinesOfAnotherForm)
 {
-    const QByteArray good = Lines({"1      a@b \"KVR3\" V1.0 O0", "Filiale:0007", "Name: A", "Strasse: B", "PLZ: 1",
-                                   "Ort: C", "Land:D", "Zahlungsart:E",
-                                   "1, 007 Abzug                          EUR   0.19, 1.jpg"});
+    const QByteArray good =
+        Lines({"1      a@b \"KVR3\" V1.0 O0", "Filiale:0007", "Name: A", "Strasse: B", "PLZ: 1", "Ort: C",
+               "Land:D", "Zahlungsart:E", "1, 007 Abzug                          EUR   0.19, 1.jpg"});
     struct Case
     {
         const char* name;
@@ -474,10 +457,8 @@ TEST_F(AuftragDscKontextTest, HeaderValuesComeFromTheUserSettingsTheDealerListAn
         bool mitPost;
     };
     const Case cases[] = {
-        {4711, 4711, true, true},
-        {1002, 1002, true, false},
-        {3, 3, false, false},
-        {999, 999, false, false},   // not in the dealer list
+        {4711, 4711, true, true},        {1002, 1002, true, false}, {3, 3, false, false},
+        {999, 999, false, false}, // not in the dealer list
         {std::nullopt, 0, false, false},
     };
     for (const Case& c : cases) {
@@ -498,12 +479,12 @@ TEST(AuftragDscEditionWriterTest, TheEditionWriterTakesItsValuesFromTheApplicati
     test::UseStagedInstallationConfig();
     ASSERT_TRUE(QDir().mkpath(TLogFile::GetHomeDir()));
     for (const QString& name : {QStringLiteral("system"), QStringLiteral("user"), QStringLiteral("version")})
-        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
-                                     name + QStringLiteral(".xml"),
-                                     test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/") + name +
-                                                   QStringLiteral(".xml")),
-                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                     TSettingsArchive::WriteMode::NewArchive);
+        TSettingsArchive::WriteEntry(
+            TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
+            name + QStringLiteral(".xml"),
+            test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/") + name + QStringLiteral(".xml")),
+            TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+            TSettingsArchive::WriteMode::NewArchive);
 
     TAuftragDscWriter::SetEditionFactory({});
     EXPECT_EQ(ThrownMessage([] { TAuftragDscWriter::CreateEditionWriter(); }),

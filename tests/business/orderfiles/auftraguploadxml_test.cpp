@@ -91,7 +91,8 @@ TEST(AuftragUploadXmlTest, WriteErrorsCarryTheWritersContext)
     } catch (const ApplicationException& e) {
         EXPECT_EQ(e.Message(), "TAuftragUploadXmlWriter.Execute");
         ASSERT_FALSE(e.Context().empty());
-        EXPECT_TRUE(e.Context().front().text.startsWith("Error writing file /nonexistent-folder/filedata.xml"));
+        EXPECT_TRUE(
+            e.Context().front().text.startsWith("Error writing file /nonexistent-folder/filedata.xml"));
     }
 }
 
@@ -103,8 +104,9 @@ TEST(AuftragUploadXmlTest, ReaderRefusesNamesWithFoldersAndBrokenDocuments)
         QString message;
     };
     const auto doc = [](const QByteArray& upload, const QByteArray& name) {
-        return "<uploaddata><position><uploadFilename>" + upload + "</uploadFilename><orderFilenames><filename>" +
-               name + "</filename></orderFilenames></position></uploaddata>";
+        return "<uploaddata><position><uploadFilename>" + upload +
+               "</uploadFilename><orderFilenames><filename>" + name +
+               "</filename></orderFilenames></position></uploaddata>";
     };
     const Case cases[] = {
         {doc("../u1.jpg", "1-a.jpg"), "Invalid file name '../u1.jpg' in filedata.xml"},
@@ -115,12 +117,15 @@ TEST(AuftragUploadXmlTest, ReaderRefusesNamesWithFoldersAndBrokenDocuments)
     };
     for (const Case& c : cases) {
         TAuftragUploadXmlReader reader;
-        EXPECT_EQ(ThrownMessage([&] { reader.LoadFromBytes(c.xml, QStringLiteral("filedata.xml")); }), c.message);
+        EXPECT_EQ(ThrownMessage([&] { reader.LoadFromBytes(c.xml, QStringLiteral("filedata.xml")); }),
+                  c.message);
         EXPECT_TRUE(reader.Items().empty());
     }
     TAuftragUploadXmlReader reader;
-    EXPECT_TRUE(ThrownMessage([&] { reader.LoadFromBytes("<uploaddata><position>", "filedata.xml"); })
-                    .startsWith("filedata.xml is not a valid XML document: "));
-    EXPECT_TRUE(ThrownMessage([&] { reader.LoadFromFile("/nonexistent-folder/filedata.xml"); })
-                    .startsWith("Error reading file /nonexistent-folder/filedata.xml"));
+    EXPECT_TRUE(ThrownMessage([&] {
+                    reader.LoadFromBytes("<uploaddata><position>", "filedata.xml");
+                }).startsWith("filedata.xml is not a valid XML document: "));
+    EXPECT_TRUE(ThrownMessage([&] {
+                    reader.LoadFromFile("/nonexistent-folder/filedata.xml");
+                }).startsWith("Error reading file /nonexistent-folder/filedata.xml"));
 }

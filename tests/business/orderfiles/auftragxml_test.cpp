@@ -61,7 +61,8 @@ std::unique_ptr<TZahlungsArtInformation> Zahlung(const QString& typ)
 /// A minimal order document with `body` inside the root `root`.
 QByteArray Doc(const QByteArray& body, const QByteArray& root = "auftrag")
 {
-    return "<?xml version=\"1.0\"?><" + root + " version=\"1\" id=\"7\"><archivid/><kunde/><cdonly>False</cdonly>" +
+    return "<?xml version=\"1.0\"?><" + root +
+           " version=\"1\" id=\"7\"><archivid/><kunde/><cdonly>False</cdonly>" +
            "<produktlinie/><zahlungsart typ=\"none\"/>" + body + "</" + root + ">";
 }
 
@@ -162,10 +163,12 @@ TEST(AuftragXml, ReaderAcceptsTheRootInAnyCaseAndFillsGaps)
     auftrag.SetProduktLinie(Foto());
     auftrag.LieferKunde().SetName(QStringLiteral("bleibt"));
     const QByteArray xml =
-        "<AUFTRAG id=\"1\"><archivid>20250102030405</archivid><cdonly>1</cdonly><produktlinie>UNBEKANNT</produktlinie>"
+        "<AUFTRAG "
+        "id=\"1\"><archivid>20250102030405</archivid><cdonly>1</cdonly><produktlinie>UNBEKANNT</produktlinie>"
         "<zahlungsart typ=\"none\"/><gutschein><nr>X</nr><wert>1</wert><betragmin>0</betragmin></gutschein>"
         "<positionen><position bild=\"True\"><artikelnr>P10</artikelnr><bezeichnung>b</bezeichnung>"
-        "<preis>0,19</preis><anzahl>2</anzahl><filename>a.jpg</filename><oberflaechesupported>-1</oberflaechesupported>"
+        "<preis>0,19</preis><anzahl>2</anzahl><filename>a.jpg</filename><oberflaechesupported>-1</"
+        "oberflaechesupported>"
         "<oberflaeche>1</oberflaeche><breite>10</breite><hoehe>15</hoehe><systemposition></systemposition>"
         "</position></positionen></AUFTRAG>";
     TAuftragXmlReader(Katalog()).ReadFromBytes(auftrag, xml, QStringLiteral("auftrag.xml"));
@@ -190,16 +193,20 @@ TEST(AuftragXml, ReaderRefusesBrokenAndForeignDocumentsClearly)
     };
     const QString invalidName = QStringLiteral("Invalid file name '%1' in the order file");
     auto withFile = [](const QByteArray& name) {
-        return Doc("<positionen><position bild=\"True\"><artikelnr>P10</artikelnr><preis>1</preis><anzahl>1</anzahl>"
-                   "<filename>" + name + "</filename><oberflaechesupported>-1</oberflaechesupported>"
-                   "<oberflaeche>-1</oberflaeche><breite>0</breite><hoehe>0</hoehe></position></positionen>");
+        return Doc(
+            "<positionen><position bild=\"True\"><artikelnr>P10</artikelnr><preis>1</preis><anzahl>1</anzahl>"
+            "<filename>" +
+            name +
+            "</filename><oberflaechesupported>-1</oberflaechesupported>"
+            "<oberflaeche>-1</oberflaeche><breite>0</breite><hoehe>0</hoehe></position></positionen>");
     };
     const Case cases[] = {
         {Doc("", "order"), QStringLiteral("Unexpected file format")},
         {"", QString()},
         {"<auftrag><kunde></auftrag>", QString()},
         {Doc("").replace("typ=\"none\"", "typ=\"cash\""), QStringLiteral("Invalid payment type 'cash'")},
-        {Doc("<positionen><position><artikelnr>1</artikelnr><preis>1.5</preis><anzahl>1</anzahl></position></positionen>"),
+        {Doc("<positionen><position><artikelnr>1</artikelnr><preis>1.5</preis><anzahl>1</anzahl></position></"
+             "positionen>"),
          QStringLiteral("'1.5' is not a valid floating point value")},
         {withFile("../../.bashrc"), invalidName.arg(QStringLiteral("../../.bashrc"))},
         {withFile("/etc/passwd"), invalidName.arg(QStringLiteral("/etc/passwd"))},
@@ -210,7 +217,8 @@ TEST(AuftragXml, ReaderRefusesBrokenAndForeignDocumentsClearly)
         SCOPED_TRACE(c.xml.toStdString());
         const QString message = ReadError(c.xml);
         if (c.message.isEmpty()) {
-            EXPECT_TRUE(message.startsWith(QStringLiteral("auftrag.xml is not a valid XML document: "))) << message.toStdString();
+            EXPECT_TRUE(message.startsWith(QStringLiteral("auftrag.xml is not a valid XML document: ")))
+                << message.toStdString();
         } else {
             EXPECT_EQ(message.toStdString(), c.message.toStdString());
         }
@@ -232,7 +240,8 @@ TEST_F(AuftragArchivTest, ArchiveHoldsTheOrderAndItsImagesAndOpensAgain)
     TAuftragExporter exporter;
     exporter.SetClock([] { return QDateTime(QDate(2025, 3, 1), QTime(12, 30, 45)); });
     QList<int> numbers;
-    exporter.Execute(auftrag, Ziel(), true, [&](TAuftragExporter& sender) { numbers << sender.FileNumber(); });
+    exporter.Execute(auftrag, Ziel(), true,
+                     [&](TAuftragExporter& sender) { numbers << sender.FileNumber(); });
 
     EXPECT_EQ(auftrag.ArchivId(), QStringLiteral("20250301123045"));
     const QByteArray expected = TAuftragXmlWriter().Build(auftrag);
@@ -244,12 +253,14 @@ TEST_F(AuftragArchivTest, ArchiveHoldsTheOrderAndItsImagesAndOpensAgain)
     EXPECT_FALSE(QFile::exists(TempDir() + QStringLiteral("auftrag.xml")));
     // The archive carries the order with its archive id, read by Info-ZIP.
     TAuftrag ausZip;
-    TAuftragXmlReader(Katalog()).ReadFromBytes(ausZip, UnzipEntry(archive, QStringLiteral("auftrag.xml")), archive);
+    TAuftragXmlReader(Katalog()).ReadFromBytes(ausZip, UnzipEntry(archive, QStringLiteral("auftrag.xml")),
+                                               archive);
     EXPECT_EQ(TAuftragXmlWriter().Build(ausZip), expected);
 
     TAuftrag geoeffnet;
     QList<int> percents;
-    TAuftragImporter(Katalog()).Execute(archive, geoeffnet, [&](TAuftragImporter& s) { percents << s.Percent(); }, true);
+    TAuftragImporter(Katalog()).Execute(
+        archive, geoeffnet, [&](TAuftragImporter& s) { percents << s.Percent(); }, true);
     EXPECT_EQ(percents, (QList<int>{20, 40, 60, 80, 100}));
     EXPECT_EQ(TAuftragXmlWriter().Build(geoeffnet), expected);
     for (const auto& bild : geoeffnet.GetBildPositionen()) {
@@ -275,7 +286,8 @@ TEST_F(AuftragArchivTest, AnOrderIsArchivedOnceAndTwoInOneSecondCollide)
     TAuftragExporter other;
     other.SetClock(fixed);
     const QString archive = Ziel() + QStringLiteral("/20250301080000/20250301080000.zip");
-    EXPECT_EQ(ThrownMessage([&] { other.Execute(zweiter, Ziel(), false); }), QStringLiteral("TAuftragExporter.Execute"));
+    EXPECT_EQ(ThrownMessage([&] { other.Execute(zweiter, Ziel(), false); }),
+              QStringLiteral("TAuftragExporter.Execute"));
     EXPECT_EQ(ThrownContext([&] { other.Execute(zweiter, Ziel(), false); }),
               QStringLiteral("TAuftragExporter.Execute | Datei %1 existiert bereits.").arg(archive));
     // The failed one still counts as unsaved, and the first archive is untouched.
@@ -292,10 +304,15 @@ TEST_F(AuftragArchivTest, ImporterNamesAMissingArchiveOrOrderFile)
               QStringLiteral("File %1 does not exist").arg(missing));
 
     ASSERT_TRUE(test::WriteAll(HomePath() + QStringLiteral("/x.txt"), "x"));
-    ASSERT_EQ(test::RunProgram(QStringLiteral("zip"), {"-q", "-P", OrderPasswordText(), "ohne.zip", "x.txt"}, HomePath()).exitCode, 0);
+    ASSERT_EQ(test::RunProgram(QStringLiteral("zip"), {"-q", "-P", OrderPasswordText(), "ohne.zip", "x.txt"},
+                               HomePath())
+                  .exitCode,
+              0);
     // A stale order file in the temp folder is not taken for the archive's.
     ASSERT_TRUE(test::WriteAll(TempDir() + QStringLiteral("auftrag.xml"), Doc("")));
-    EXPECT_EQ(ThrownMessage([&] { TAuftragImporter(Katalog()).Execute(HomePath() + QStringLiteral("/ohne.zip"), auftrag); }),
+    EXPECT_EQ(ThrownMessage([&] {
+                  TAuftragImporter(Katalog()).Execute(HomePath() + QStringLiteral("/ohne.zip"), auftrag);
+              }),
               QStringLiteral("Auftrag.xml is missing"));
     EXPECT_FALSE(QFile::exists(TempDir() + QStringLiteral("x.txt")));
 }
@@ -307,25 +324,27 @@ TEST_F(AuftragArchivTest, ArchivesThatReachOutsideAreRefusedBeforeAnythingIsWrit
         const char* entry;
         bool link;
     };
-    const Case cases[] = {{"../../outside.txt", false}, {"/tmp/kvr-outside.txt", false},
-                          {"thumbs/..\\..\\outside.txt", false}, {"thumbs/link", true}};
-    const QString script = QStringLiteral(
-        "import sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-        "z.writestr('auftrag.xml', '<auftrag/>')\n"
-        "info = zipfile.ZipInfo(sys.argv[2])\n"
-        "if sys.argv[3] == '1':\n"
-        "    info.create_system = 3\n"
-        "    info.external_attr = 0o120777 << 16\n"
-        "    z.writestr(info, '/etc')\n"
-        "else:\n"
-        "    z.writestr(info, 'bad')\n"
-        "z.close()\n");
+    const Case cases[] = {{"../../outside.txt", false},
+                          {"/tmp/kvr-outside.txt", false},
+                          {"thumbs/..\\..\\outside.txt", false},
+                          {"thumbs/link", true}};
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                          "z.writestr('auftrag.xml', '<auftrag/>')\n"
+                                          "info = zipfile.ZipInfo(sys.argv[2])\n"
+                                          "if sys.argv[3] == '1':\n"
+                                          "    info.create_system = 3\n"
+                                          "    info.external_attr = 0o120777 << 16\n"
+                                          "    z.writestr(info, '/etc')\n"
+                                          "else:\n"
+                                          "    z.writestr(info, 'bad')\n"
+                                          "z.close()\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         const QString archive = HomePath() + QStringLiteral("/boese.zip");
-        const auto made = test::RunProgram(QStringLiteral("/usr/bin/python3"),
-                                           {"-c", script, archive, QString::fromLatin1(c.entry), c.link ? "1" : "0"});
+        const auto made =
+            test::RunProgram(QStringLiteral("/usr/bin/python3"),
+                             {"-c", script, archive, QString::fromLatin1(c.entry), c.link ? "1" : "0"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         TAuftrag auftrag;
         const QString message =
@@ -344,10 +363,12 @@ TEST_F(AuftragArchivTest, ATempSubfolderLinkedOutsideDoesNotCarryEntriesThere)
     ASSERT_TRUE(QFile::link(outside.path(), TempDir() + QStringLiteral("thumbs")));
     ASSERT_TRUE(QDir().mkpath(HomePath() + QStringLiteral("/pack/thumbs")));
     ASSERT_TRUE(test::WriteAll(HomePath() + QStringLiteral("/pack/thumbs/a.jpg"), "thumb"));
-    ASSERT_EQ(test::RunProgram(QStringLiteral("zip"), {"-q", "-r", "../p.zip", "thumbs"}, HomePath() + QStringLiteral("/pack")).exitCode, 0);
-    const QString message = ThrownMessage([&] {
-        TZipUnpacker(HomePath() + QStringLiteral("/p.zip"), QByteArray()).Extract(TempDir());
-    });
+    ASSERT_EQ(test::RunProgram(QStringLiteral("zip"), {"-q", "-r", "../p.zip", "thumbs"},
+                               HomePath() + QStringLiteral("/pack"))
+                  .exitCode,
+              0);
+    const QString message = ThrownMessage(
+        [&] { TZipUnpacker(HomePath() + QStringLiteral("/p.zip"), QByteArray()).Extract(TempDir()); });
     EXPECT_TRUE(message.contains(QStringLiteral("lies outside"))) << message.toStdString();
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
@@ -362,9 +383,13 @@ TEST_F(AuftragArchivTest, ALinkPlantedAtAnEntrysPlaceIsReplacedNotWrittenThrough
     const QString packed = HomePath() + QStringLiteral("/pack/auftrag.xml");
     ASSERT_TRUE(test::WriteAll(packed, "<auftrag/>"));
     // The archive asks for an executable file; unpacked order files are data all the same.
-    ASSERT_TRUE(QFile::setPermissions(packed, QFile::permissions(packed) | QFile::ExeOwner | QFile::ExeGroup));
-    ASSERT_EQ(test::RunProgram(QStringLiteral("zip"), {"-q", "-P", OrderPasswordText(), "../p.zip", "auftrag.xml"},
-                               HomePath() + QStringLiteral("/pack")).exitCode, 0);
+    ASSERT_TRUE(
+        QFile::setPermissions(packed, QFile::permissions(packed) | QFile::ExeOwner | QFile::ExeGroup));
+    ASSERT_EQ(test::RunProgram(QStringLiteral("zip"),
+                               {"-q", "-P", OrderPasswordText(), "../p.zip", "auftrag.xml"},
+                               HomePath() + QStringLiteral("/pack"))
+                  .exitCode,
+              0);
 
     TZipUnpacker(HomePath() + QStringLiteral("/p.zip"), OrderPasswordText().toUtf8()).Extract(TempDir());
     const QFileInfo placed(TempDir() + QStringLiteral("auftrag.xml"));

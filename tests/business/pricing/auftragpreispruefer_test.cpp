@@ -69,7 +69,8 @@ TEST(AuftragPreisPrueferTest, WorkedOrdersMatchToTheCent)
              b.Bild("P10", 6);
          },
          4.00, 10},
-        // HEFT with 30 pages of SEITE (30 at 0.80): blocks = ceil((30 - 24) / 4) = 2, 12.95 + 2 x 0.80 = 14.55;
+        // HEFT with 30 pages of SEITE (30 at 0.80): blocks = ceil((30 - 24) / 4) = 2, 12.95 + 2 x 0.80
+        // = 14.55;
         // the pages are not listed; fee 1.50 + Z(HEFT) 3.00 = 4.50; total 19.05.
         {"page blocks", [](AuftragBuilder& b) { b.Buch("HEFT", 7, "SEITE", 30); }, 19.05, 1},
         // The parent names no page count: its 33 child positions count. blocks = ceil(9 / 4) = 3,
@@ -77,7 +78,8 @@ TEST(AuftragPreisPrueferTest, WorkedOrdersMatchToTheCent)
         {"page blocks counted from the pages",
          [](AuftragBuilder& b) { b.Buch("HEFT", 9, "SEITE", 33, false); }, 19.85, 1},
         // 24 pages are included in the price: 12.95; fee 4.50; total 17.45.
-        {"pages within the included ones", [](AuftragBuilder& b) { b.Buch("HEFT", 3, "SEITE", 24); }, 17.45, 1},
+        {"pages within the included ones", [](AuftragBuilder& b) { b.Buch("HEFT", 3, "SEITE", 24); }, 17.45,
+         1},
         // Two books with 60 + 40 = 100 pages: the page step 0.60 holds for both.
         // 60: ceil(36 / 4) = 9 blocks, 12.95 + 5.40 = 18.35; 40: ceil(16 / 4) = 4, 12.95 + 2.40 = 15.35;
         // fee 4.50; total 18.35 + 15.35 + 4.50 = 38.20.
@@ -231,7 +233,8 @@ TEST(AuftragPreisPrueferTest, PagesArePricedThroughTheirParent)
     const auto katalog = test::LoadKatalog();
     AuftragBuilder b(katalog);
     TAuftragPositionBild& buch = b.Buch("HEFT", 5, "SEITE", 30);
-    TAuftragPositionBild& seite = *dynamic_cast<TAuftragPositionBild*>(b.Auftrag().Positionen().GetItem(1).get());
+    TAuftragPositionBild& seite =
+        *dynamic_cast<TAuftragPositionBild*>(b.Auftrag().Positionen().GetItem(1).get());
 
     TAuftragPreisPruefer(katalog).Check(b.Auftrag());
 
@@ -251,7 +254,8 @@ TEST(AuftragPreisPrueferTest, PagesOfDifferentArticlesStopTheCheck)
     buch.SetPreis(7);
 
     EXPECT_EQ(test::ThrownMessage([&] { TAuftragPreisPruefer(katalog).Check(b.Auftrag()); }),
-              "TAuftragPreisPruefer.FindSubartikel: unterschiedliche Subartikelnr in Gruppe HEFT - SEITE vs SEITE2");
+              "TAuftragPreisPruefer.FindSubartikel: unterschiedliche Subartikelnr in Gruppe HEFT - SEITE vs "
+              "SEITE2");
     // What was priced before stays priced; the book is not.
     EXPECT_EQ(abzug.Preis(), 0.15);
     EXPECT_EQ(buch.Preis(), 7);

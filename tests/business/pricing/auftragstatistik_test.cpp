@@ -32,15 +32,17 @@ struct Row
 
 std::ostream& operator<<(std::ostream& out, const Row& r)
 {
-    return out << r.kategorie.toStdString() << "|" << r.artikelNo.toStdString() << "|" << r.artikel.toStdString()
-               << "|" << r.anzahl << "|" << r.preis << "|" << r.preisAktion << "|" << r.preisGesamt;
+    return out << r.kategorie.toStdString() << "|" << r.artikelNo.toStdString() << "|"
+               << r.artikel.toStdString() << "|" << r.anzahl << "|" << r.preis << "|" << r.preisAktion << "|"
+               << r.preisGesamt;
 }
 
 std::vector<Row> Rows(const TAuftragStatistik& s)
 {
     std::vector<Row> rows;
     for (const TAuftragStatistikRow& r : s.Rows())
-        rows.push_back({r.kategorie, r.artikelNo, r.artikel, r.anzahl, r.Preis(), r.preisAktion, r.PreisGesamt()});
+        rows.push_back(
+            {r.kategorie, r.artikelNo, r.artikel, r.anzahl, r.Preis(), r.preisAktion, r.PreisGesamt()});
     return rows;
 }
 
@@ -210,7 +212,9 @@ TEST(AuftragStatistikTest, SurchargeRunsTakeTheirHighestApplicableValue)
         {"nothing applies", {zuschlag(zdArticle, zcEqual, "X", "A", 4)}, 0},
         {"article not equal", {zuschlag(zdArticle, zcNotEqual, "P10", "A", 1)}, 0},
         {"article not equal, another article", {zuschlag(zdArticle, zcNotEqual, "P13", "A", 1)}, 1},
-        {"group", {zuschlag(zdGroup, zcEqual, "PRINT", "A", 1.25), zuschlag(zdGroup, zcEqual, "PRINX", "B", 2)}, 1.25},
+        {"group",
+         {zuschlag(zdGroup, zcEqual, "PRINT", "A", 1.25), zuschlag(zdGroup, zcEqual, "PRINX", "B", 2)},
+         1.25},
         {"group not equal", {zuschlag(zdGroup, zcNotEqual, "PRINX", "A", 1.25)}, 1.25},
         {"country equal", {zuschlag(zdCountry, zcEqual, "CH", "A", 0.7)}, 0.7},
         {"country written notequal still means equal",
@@ -245,7 +249,8 @@ TEST(AuftragGutscheinErrorAnalyzerTest, ExplainsAMissedMinimum)
          "",
          false,
          15.5,
-         {"Die Bestellsumme (ohne Datenaufbereitung, Porto oder Spesen) muss für diesen Gutschein mindestens EUR "
+         {"Die Bestellsumme (ohne Datenaufbereitung, Porto oder Spesen) muss für diesen Gutschein mindestens "
+          "EUR "
           "2000,00 betragen.",
           "Derzeit beträgt sie 15,50."}},
         {"one article",
@@ -262,7 +267,8 @@ TEST(AuftragGutscheinErrorAnalyzerTest, ExplainsAMissedMinimum)
          "PRIN*",
          true,
          0,
-         {"Der Gutschein gilt auf die Bestellung folgender Artikel:", "", "  Abzug 10x15", "  Abzug 13x18", "",
+         {"Der Gutschein gilt auf die Bestellung folgender Artikel:", "", "  Abzug 10x15", "  Abzug 13x18",
+          "",
           "Die Bestellsumme für diese Artikel (inkl. Datenaufbereitung, Porto oder Spesen) muss für diesen "
           "Gutschein mindestens EUR 2000,00 betragen.",
           "Derzeit beträgt sie 0,00."}},
@@ -305,7 +311,8 @@ TEST(AuftragGutscheinErrorAnalyzerTest, ReachedMinimumWithoutEffect)
     TAuftragGutscheinErrorAnalyzer nutzlos(QStringLiteral("EUR"), katalog);
     nutzlos.Analyze(b.Auftrag());
     EXPECT_EQ(nutzlos.Messages(),
-              QStringList{"Der ausgewählte Gutschein wird nicht genützt. Bitte wählen Sie entsprechende Artikel oder "
-                          "entfernen Sie den Gutschein aus Ihrem Auftrag."});
+              QStringList{
+                  "Der ausgewählte Gutschein wird nicht genützt. Bitte wählen Sie entsprechende Artikel oder "
+                  "entfernen Sie den Gutschein aus Ihrem Auftrag."});
     EXPECT_EQ(nutzlos.Kind(), 2);
 }

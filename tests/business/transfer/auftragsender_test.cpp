@@ -230,8 +230,9 @@ TEST_F(AuftragSenderLabTest, TheFirstListedServerThatTakesWorkIsChosen)
         SCOPED_TRACE(c.name);
         // Server 2 (upload) is listed first, then an id this installation does not know, then server 1.
         m_lab.SetLab(QJsonObject{{"servers", QJsonArray{2, 77, 1}}});
-        m_lab.SetFaults(QJsonObject{{"load", QJsonObject{{QString::number(m_lab.ServicePort()), c.serviceLoad},
-                                                          {QString::number(m_lab.UploadPort()), c.uploadLoad}}}});
+        m_lab.SetFaults(
+            QJsonObject{{"load", QJsonObject{{QString::number(m_lab.ServicePort()), c.serviceLoad},
+                                             {QString::number(m_lab.UploadPort()), c.uploadLoad}}}});
         TAuftrag& auftrag = MakeAuftrag(1);
         TAuftragSender sender(auftrag, true);
         sender.Execute();
@@ -288,7 +289,8 @@ TEST_F(AuftragSenderLabTest, ABookedOrderIsWithdrawnOnce)
     EXPECT_TRUE(booking.OrderNumber().isEmpty());
     EXPECT_TRUE(auftrag.Id().isEmpty());
     EXPECT_EQ(LabRequestsFor("order.cancel").size(), 1);
-    EXPECT_EQ(test::ThrownMessage([&] { booking.Finish(TAuftragFinishMode::Finish); }), "Kein Auftrag gestartet");
+    EXPECT_EQ(test::ThrownMessage([&] { booking.Finish(TAuftragFinishMode::Finish); }),
+              "Kein Auftrag gestartet");
     EXPECT_EQ(test::ThrownMessage([&] { booking.Finish(TAuftragFinishMode::Start); }),
               "Wert von AFinishMode ist kein gültiger Finishmode");
 }

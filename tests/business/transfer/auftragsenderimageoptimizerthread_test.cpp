@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "business/image/magickimageio.h"
 #include "business/order/auftraguploadposition.h"
 #include "business/transfer/auftragsenderimageoptimizerthread.h"
-#include "business/image/magickimageio.h"
 #include "settings/application/auftragfilenamenummernkreis.h"
 #include "support/settingsfixture.h"
 
@@ -104,7 +104,7 @@ TEST(ImageOptimizerResize, KeepsTheAspectAndReducesByTheSmallerFactor)
     const Case cases[] = {
         {4000, 3000, QSize(1772, 1329)}, // e = 0.606, g = 0.557: reduced by g
         {3000, 4000, QSize(1329, 1772)},
-        {1000, 3000, QSize(591, 1772)},  // the short side is below its target already
+        {1000, 3000, QSize(591, 1772)}, // the short side is below its target already
         {2000, 1000, QSize(1772, 886)},
         {1500, 6000, QSize(1181, 4724)}, // e = 0.213 < g = 0.705: reduced by e
         {3000, 3000, QSize(1772, 1772)}, // square counts as landscape
@@ -240,7 +240,9 @@ TEST_F(ImageOptimizerTest, ConvertsAdobeRgbImagesToSrgbWhenTheUserChoseIt)
     Magick::Image written;
     TMagickImageIo::Read(written, position.GetFullFileName());
     const Magick::Blob embedded = written.profile("ICC");
-    EXPECT_EQ(QByteArray(static_cast<const char*>(embedded.data()), static_cast<qsizetype>(embedded.length())), srgb);
+    EXPECT_EQ(
+        QByteArray(static_cast<const char*>(embedded.data()), static_cast<qsizetype>(embedded.length())),
+        srgb);
 }
 
 TEST_F(ImageOptimizerTest, ReadsALandscapePrintFormatAsTheSameFormatUpright)

@@ -8,9 +8,9 @@
 
 #include "business/transfer/auftragftpsender.h"
 #include "business/transfer/auftraghttpsender.h"
+#include "business/transfer/auftragsenderstatushandler.h"
 #include "business/transfer/kreditkartenvalidator.h"
 #include "platform/net/httpclient.h"
-#include "business/transfer/auftragsenderstatushandler.h"
 #include "settings/lab/systemsettings.h"
 #include "support/auftragsenderfixture.h"
 #include "support/thrownmessage.h"
@@ -62,8 +62,8 @@ TEST_F(AuftragSenderUploadTest, HttpOrderIsBookedSentCheckedAndFinished)
     ExpectFilesArrived(sender);
 
     const QStringList services = HttpServices();
-    const QStringList expected{"order.prepare", "check",  "order.start",  "upload", "upload", "upload",
-                               "upload.check",  "upload", "upload",      "order.finish"};
+    const QStringList expected{"order.prepare", "check",        "order.start", "upload", "upload",
+                               "upload",        "upload.check", "upload",      "upload", "order.finish"};
     EXPECT_EQ(services, expected) << services.join(',').toStdString();
     const QList<QJsonObject> requests = Requests("http");
     EXPECT_EQ(requests[0].value("port").toInt(), m_lab.ServicePort());
@@ -72,9 +72,11 @@ TEST_F(AuftragSenderUploadTest, HttpOrderIsBookedSentCheckedAndFinished)
     EXPECT_EQ(requests[0].value("query").toObject().value("files").toString(), "3");
     EXPECT_EQ(requests[0].value("query").toObject().value("value").toString(), "12,5");
     for (const QJsonObject& request : requests)
-        EXPECT_TRUE(request.value("error").isNull() || Json(request, "error").isEmpty()) << Json(request, "error").toStdString();
+        EXPECT_TRUE(request.value("error").isNull() || Json(request, "error").isEmpty())
+            << Json(request, "error").toStdString();
     // The order description is posted under its final name.
-    EXPECT_EQ(requests[8].value("form").toObject().value("filename").toString(), sender.OrderNumber() + ".dsc");
+    EXPECT_EQ(requests[8].value("form").toObject().value("filename").toString(),
+              sender.OrderNumber() + ".dsc");
 }
 
 TEST_F(AuftragSenderUploadTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescriptionLast)
@@ -99,18 +101,24 @@ TEST_F(AuftragSenderUploadTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescripti
     EXPECT_EQ(ftp.value(0), "USER " + nr);
     EXPECT_EQ(ftp.value(1), "PASS");
     const QStringList stores = ftp.filter(QRegularExpression("^(STOR|RNFR|RNTO|LIST)"));
-    const QStringList expected{"STOR 1-bild1.jpg", "STOR 2-bild2.jpg", "LIST", "STOR filedata.xml",
-                               "STOR " + nr + ".tmp", "RNFR " + nr + ".tmp", "RNTO " + nr + ".dsc"};
+    const QStringList expected{"STOR 1-bild1.jpg",   "STOR 2-bild2.jpg",    "LIST",
+                               "STOR filedata.xml",  "STOR " + nr + ".tmp", "RNFR " + nr + ".tmp",
+                               "RNTO " + nr + ".dsc"};
     EXPECT_EQ(stores, expected) << ftp.join(',').toStdString();
 
     const QStringList services = HttpServices();
-    const QStringList expectedHttp{"order.prepare", "check", "order.start", "prepareftp", "order.finish", "prepareftp.stop"};
+    const QStringList expectedHttp{"order.prepare", "check",        "order.start",
+                                   "prepareftp",    "order.finish", "prepareftp.stop"};
     EXPECT_EQ(services, expectedHttp) << services.join(',').toStdString();
     EXPECT_EQ(Requests("http")[0].value("query").toObject().value("type").toString(), "F");
 
     // The lab closed the session, and its password never reached the log.
     const QJsonObject session = QJsonDocument::fromJson(test::ReadAll(m_lab.StateDir() + "/records.json"))
-                                    .object().value("sessions").toObject().value(nr).toObject();
+                                    .object()
+                                    .value("sessions")
+                                    .toObject()
+                                    .value(nr)
+                                    .toObject();
     const QString password = session.value("password").toString();
     ASSERT_FALSE(password.isEmpty());
     EXPECT_FALSE(session.value("active").toBool());
@@ -155,7 +163,8 @@ TEST_F(AuftragSenderUploadTest, ADroppedConnectionAtTheFirstStoreIsRetried)
     EXPECT_TRUE(sender.Done()) << sender.StatusText().toStdString();
     EXPECT_EQ(run.Count(S::Uebertragungsfehler), 1);
     ASSERT_EQ(run.Count(S::NeuerVersuch), 1);
-    const auto retry = std::find(run.statuses.begin(), run.statuses.end(), S::NeuerVersuch) - run.statuses.begin();
+    const auto retry =
+        std::find(run.statuses.begin(), run.statuses.end(), S::NeuerVersuch) - run.statuses.begin();
     EXPECT_EQ(run.texts[int(retry)], "1");
     ExpectFilesArrived(sender);
 }
@@ -198,7 +207,8 @@ TEST_F(AuftragSenderUploadTest, FilesStillWrongAfterTheResendEndWithAnError)
     EXPECT_TRUE(sender.Failed());
     EXPECT_FALSE(sender.Done());
     ASSERT_TRUE(run.Saw(S::Fehlend));
-    const auto missing = std::find(run.statuses.begin(), run.statuses.end(), S::Fehlend) - run.statuses.begin();
+    const auto missing =
+        std::find(run.statuses.begin(), run.statuses.end(), S::Fehlend) - run.statuses.begin();
     EXPECT_EQ(run.texts[int(missing)], "2");
     EXPECT_EQ(sender.Status(), S::Fehler);
     EXPECT_EQ(sender.StatusText(), "retry failed");
@@ -215,14 +225,22 @@ TEST_F(AuftragSenderUploadTest, RefusedAnswersAreNeverReportedAsSuccess)
         QString text; // empty: only the error status is checked
     };
     const Case cases[] = {
-        {"prepare", P::ipHttp, {{"status", QJsonObject{{"order.prepare", "FAILED"}}}},
+        {"prepare",
+         P::ipHttp,
+         {{"status", QJsonObject{{"order.prepare", "FAILED"}}}},
          "Fehler beim Aktualisieren der verfügbaren Server."},
-        {"finish", P::ipHttp, {{"status", QJsonObject{{"order.finish", "WRONG KEY"}}}},
+        {"finish",
+         P::ipHttp,
+         {{"status", QJsonObject{{"order.finish", "WRONG KEY"}}}},
          "Fehler beim Verarbeiten des Auftrags durch den Server."},
         {"ftp session", P::ipFtp, {{"status", QJsonObject{{"prepareftp", "FAILED"}}}}, {}},
-        {"every upload post", P::ipHttp, {{"status", QJsonObject{{"upload", "FAILED"}}}},
+        {"every upload post",
+         P::ipHttp,
+         {{"status", QJsonObject{{"upload", "FAILED"}}}},
          "Upload failed: Response was failed"},
-        {"not xml", P::ipHttp, {{"notxml", QJsonArray{"order.finish"}}},
+        {"not xml",
+         P::ipHttp,
+         {{"notxml", QJsonArray{"order.finish"}}},
          "Fehler beim Verarbeiten des Auftrags durch den Server."},
     };
     for (const Case& c : cases) {
@@ -404,7 +422,8 @@ TEST_F(AuftragSenderUploadTest, AnImageTheOptimiserCannotReadEndsTheTransferWith
     ASSERT_TRUE(run.finished);
     EXPECT_TRUE(sender.Failed());
     EXPECT_EQ(sender.Status(), S::Fehler);
-    EXPECT_TRUE(sender.StatusText().startsWith("Error in ImageOptimizerThread: ")) << sender.StatusText().toStdString();
+    EXPECT_TRUE(sender.StatusText().startsWith("Error in ImageOptimizerThread: "))
+        << sender.StatusText().toStdString();
     EXPECT_EQ(sender.ResumeIndex(), 0);
 }
 

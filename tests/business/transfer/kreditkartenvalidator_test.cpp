@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "business/order/auftrag.h"
-#include "business/transfer/kreditkartenvalidator.h"
 #include "business/order/zahlungsartinformation.h"
+#include "business/transfer/kreditkartenvalidator.h"
 #include "platform/net/httpclient.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/application/applicationurlbuilder.h"
@@ -23,12 +23,14 @@ namespace kvr {
 namespace {
 
 const QString kMail = QStringLiteral("anna@example.com");
-const QString kCheckFailed = QStringLiteral("Beim Überprüfen der Kreditkartendaten ist ein Fehler aufgetreten.");
+const QString kCheckFailed =
+    QStringLiteral("Beim Überprüfen der Kreditkartendaten ist ein Fehler aufgetreten.");
 const QString kInvalid = QStringLiteral("Die Kreditkarteninformationen sind ungültig.");
 
 QString Md5(const QString& text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex()).toUpper();
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex())
+        .toUpper();
 }
 
 /// A price summary that answers one fixed total.
@@ -97,13 +99,16 @@ TEST_F(KreditKartenValidatorTest, BuildsThePaymentAndConfirmationUrls)
 {
     const TApplicationSettings& settings = TApplicationSettings::Instance();
     const QString znr = QString::number(settings.ZentraleId());
-    const QString query = QStringLiteral("?mail=anna@example.com&version=%1&dist=%2&znr=%3&id=1000&value=12,5")
-                              .arg(settings.FileVersion(), settings.Distribution(), znr);
+    const QString query =
+        QStringLiteral("?mail=anna@example.com&version=%1&dist=%2&znr=%3&id=1000&value=12,5")
+            .arg(settings.FileVersion(), settings.Distribution(), znr);
     const QString base = QStringLiteral("http://") + m_lab.ServiceHost();
     EXPECT_EQ(TKreditKartenValidator::BuildUrl(m_auftrag, "1000", true),
-              base + "/kvr/pay.php" + query + "&mode=pay&key=" + Md5("anna@example.com:" + znr + ":1000:12,5"));
+              base + "/kvr/pay.php" + query +
+                  "&mode=pay&key=" + Md5("anna@example.com:" + znr + ":1000:12,5"));
     EXPECT_EQ(TKreditKartenValidator::BuildUrl(m_auftrag, "1000", false),
-              base + "/kvr/card.php" + query + "&mode=check&key=" + Md5("1000:12,5: anna@example.com:" + znr));
+              base + "/kvr/card.php" + query +
+                  "&mode=check&key=" + Md5("1000:12,5: anna@example.com:" + znr));
 }
 
 TEST_F(KreditKartenValidatorTest, ConfirmsAPaidOrderAndStoresTheTransaction)

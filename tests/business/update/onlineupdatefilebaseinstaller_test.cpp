@@ -54,7 +54,8 @@ void WriteZip(const QString& path, const std::vector<ZipEntry>& entries)
         }
         zip_source_t* source = zip_source_buffer(archive, entry.data.constData(), entry.data.size(), 0);
         ASSERT_NE(source, nullptr);
-        const zip_int64_t index = zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << zip_strerror(archive);
         if (entry.link)
             zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
@@ -69,7 +70,7 @@ protected:
     {
         ASSERT_TRUE(m_lab.Start()) << m_lab.Error().toStdString();
         m_home = std::make_unique<test::LabApplicationHome>(m_lab, QStringList{m_lab.ServiceHost()},
-                                                           QStringLiteral("anna@example.com"));
+                                                            QStringLiteral("anna@example.com"));
         ASSERT_TRUE(QDir().mkpath(Program()));
         ASSERT_TRUE(QDir().mkpath(Download()));
         ASSERT_TRUE(QDir().mkpath(Outside()));
@@ -86,7 +87,10 @@ protected:
         TApplicationUrlBuilder builder;
         return builder.Build(m_lab.ServiceHost(), urls.Filebase, 23, {"filebase=20240101"});
     }
-    void Serve(const std::vector<ZipEntry>& entries) const { WriteZip(m_lab.StateDir() + "/filebase.zip", entries); }
+    void Serve(const std::vector<ZipEntry>& entries) const
+    {
+        WriteZip(m_lab.StateDir() + "/filebase.zip", entries);
+    }
 
     /// Installs the served file base into the test's program folder; the error's message, or empty.
     QString Install() const
@@ -107,7 +111,8 @@ protected:
     QByteArray Get(const QString& relative) const { return test::ReadAll(Program() + "/" + relative); }
     bool Has(const QString& relative) const
     {
-        return QFileInfo::exists(Program() + "/" + relative) || QFileInfo(Program() + "/" + relative).isSymLink();
+        return QFileInfo::exists(Program() + "/" + relative) ||
+               QFileInfo(Program() + "/" + relative).isSymLink();
     }
 
     LabSimFixture m_lab;
@@ -129,8 +134,9 @@ TEST_F(FileBaseInstallerTest, InstallsTheFilesAndDeletesWhatSkinVerNames)
         {"skin\\button.png", "button"},
         {"hilfe/index.htm", "<html/>"},
         {"layout_warenkorb.xml", "<layout/>"},
-        {"skin.ver", "; file base\r\n-skin\\old.png\r\nskin/keep.png\r\n-..\\..\\x\r\n-Skin\\OLD2.PNG\r\n-kvr.ini\r\n"
-                     "-skin/folder\r\n-skin/away/far.png\r\n-/etc/hostname\r\n-skin/gone.png\r\n"},
+        {"skin.ver",
+         "; file base\r\n-skin\\old.png\r\nskin/keep.png\r\n-..\\..\\x\r\n-Skin\\OLD2.PNG\r\n-kvr.ini\r\n"
+         "-skin/folder\r\n-skin/away/far.png\r\n-/etc/hostname\r\n-skin/gone.png\r\n"},
     });
 
     test::LogCapture log;
@@ -151,10 +157,11 @@ TEST_F(FileBaseInstallerTest, InstallsTheFilesAndDeletesWhatSkinVerNames)
 
     const QString lines = log.Lines();
     qsizetype at = 0;
-    for (const char* line : {"Downloading filebase", "Installing filebase", "4 files installed, Error code 0,",
-                             "Removing deprecated files", "Deleting filebase element skin\\old.png",
-                             "Deleting filebase element ..\\..\\x", "Deleting filebase element Skin\\OLD2.PNG",
-                             "Deleting filebase element kvr.ini", "Filebase update done"}) {
+    for (const char* line :
+         {"Downloading filebase", "Installing filebase", "4 files installed, Error code 0,",
+          "Removing deprecated files", "Deleting filebase element skin\\old.png",
+          "Deleting filebase element ..\\..\\x", "Deleting filebase element Skin\\OLD2.PNG",
+          "Deleting filebase element kvr.ini", "Filebase update done"}) {
         const qsizetype found = lines.indexOf(line, at);
         EXPECT_GE(found, 0) << line << "\n" << lines.toStdString();
         at = found < 0 ? at : found;
@@ -185,7 +192,10 @@ TEST_F(FileBaseInstallerTest, HostileEntriesAreRefusedOrSkippedWhileTheRestInsta
         {"plugins/demo/demo.so", "evil"},
         {"Plugins/new/desc.zip", "evil"},
         {"skin/libhelper.so.1", "evil"},
-        {"skin/tool", QByteArray("\x7f" "ELF\x02\x01\x01", 7) + "rest"},
+        {"skin/tool", QByteArray("\x7f"
+                                 "ELF\x02\x01\x01",
+                                 7) +
+                          "rest"},
         {"hilfe/page.htm", "page"},
     });
 
@@ -210,14 +220,14 @@ TEST_F(FileBaseInstallerTest, HostileEntriesAreRefusedOrSkippedWhileTheRestInsta
     EXPECT_FALSE(QFileInfo::exists(Download() + "/filebase.zip"));
 
     const QString lines = log.Lines();
-    for (const char* line : {"Unsafe path in archive entry ../evil.txt", "Unsafe path in archive entry /tmp/kvr-absolute.txt",
-                             "Unsafe path in archive entry C:\\x.txt", "Link in archive entry skin/link is not created",
-                             "Archive entry skin2/through.png leads out of the target folder",
-                             "Filebase element kvr skipped", "Filebase element KVR.INI skipped",
-                             "Filebase element kvr.ini skipped", "Filebase element plugins/demo/demo.so skipped",
-                             "Filebase element Plugins/new/desc.zip skipped", "Filebase element skin/libhelper.so.1 skipped",
-                             "Filebase element skin/tool skipped",
-                             "15 files installed, Error code 1000,Unsafe path in archive entry ../evil.txt"})
+    for (const char* line :
+         {"Unsafe path in archive entry ../evil.txt", "Unsafe path in archive entry /tmp/kvr-absolute.txt",
+          "Unsafe path in archive entry C:\\x.txt", "Link in archive entry skin/link is not created",
+          "Archive entry skin2/through.png leads out of the target folder", "Filebase element kvr skipped",
+          "Filebase element KVR.INI skipped", "Filebase element kvr.ini skipped",
+          "Filebase element plugins/demo/demo.so skipped", "Filebase element Plugins/new/desc.zip skipped",
+          "Filebase element skin/libhelper.so.1 skipped", "Filebase element skin/tool skipped",
+          "15 files installed, Error code 1000,Unsafe path in archive entry ../evil.txt"})
         EXPECT_TRUE(lines.contains(line)) << line << "\n" << lines.toStdString();
 }
 
@@ -255,15 +265,26 @@ TEST(SafeZipExtractorTest, EntryNamesBecomeCleanRelativePaths)
         const char* path; // null: refused
     };
     const Case cases[] = {
-        {"skin/a.png", "skin/a.png"},     {"skin\\a.png", "skin/a.png"}, {"skin//a.png", "skin/a.png"},
-        {"skin/", "skin/"},               {"a..b/c", "a..b/c"},          {"..", nullptr},
-        {"skin/../../a", nullptr},        {"skin\\..\\a", nullptr},      {"/etc/passwd", nullptr},
-        {"\\\\server\\share\\a", nullptr}, {"c:a.txt", nullptr},         {"C:/a.txt", nullptr},
-        {"", nullptr},                    {"./skin/a.png", nullptr},     {"skin/./a.png", nullptr},
+        {"skin/a.png", "skin/a.png"},
+        {"skin\\a.png", "skin/a.png"},
+        {"skin//a.png", "skin/a.png"},
+        {"skin/", "skin/"},
+        {"a..b/c", "a..b/c"},
+        {"..", nullptr},
+        {"skin/../../a", nullptr},
+        {"skin\\..\\a", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\\\server\\share\\a", nullptr},
+        {"c:a.txt", nullptr},
+        {"C:/a.txt", nullptr},
+        {"", nullptr},
+        {"./skin/a.png", nullptr},
+        {"skin/./a.png", nullptr},
     };
     for (const Case& c : cases) {
         const QString message = test::ThrownMessage([&] {
-            EXPECT_EQ(TSafeZipExtractor::SafeRelativePath(c.name), c.path ? QString(c.path) : QString()) << c.name;
+            EXPECT_EQ(TSafeZipExtractor::SafeRelativePath(c.name), c.path ? QString(c.path) : QString())
+                << c.name;
         });
         if (c.path)
             EXPECT_EQ(message, "<nothing thrown>") << c.name;

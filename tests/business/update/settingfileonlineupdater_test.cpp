@@ -42,14 +42,16 @@ protected:
     {
         ASSERT_TRUE(m_lab.Start()) << m_lab.Error().toStdString();
         m_home = std::make_unique<test::LabApplicationHome>(m_lab, QStringList{m_lab.ServiceHost()},
-                                                           QStringLiteral("anna@example.com"));
+                                                            QStringLiteral("anna@example.com"));
     }
     void TearDown() override { m_home.reset(); }
 
     QString Url(const ArchiveKind& kind) const
     {
         const auto& urls = TKvrApplicationSettings::Instance().KvrSystemSettings().KvrUrls();
-        const QString path = kind.urlKey == "system" ? urls.System : kind.urlKey == "dealer" ? urls.Dealer : urls.Articles;
+        const QString path = kind.urlKey == "system"   ? urls.System
+                             : kind.urlKey == "dealer" ? urls.Dealer
+                                                       : urls.Articles;
         TApplicationUrlBuilder builder;
         return builder.Build(m_lab.ServiceHost(), path, kind.flags);
     }
@@ -171,10 +173,21 @@ TEST_F(SettingFileOnlineUpdaterTest, ABadDownloadLeavesTheInstalledArchiveAlone)
     };
     const Case cases[] = {
         {"an HTML page", QJsonObject{{"notxml", QJsonArray{"system"}}}, {}, "Downloaded zipfile "},
-        {"an HTTP error", QJsonObject{{"httpcode", QJsonObject{{"system", 500}}}}, {}, "failed: HTTP/1.1 500"},
-        {"a redirect", QJsonObject{{"httpcode", QJsonObject{{"system", 302}}}}, {}, "Download of system.zip answered HTTP status 302"},
-        {"malformed XML", {}, "<system version=\"1\"><files>", "TSettingFileOnlineUpdater.TestFile: Error loading xml File system.xml"},
-        {"XML of another kind", {}, "<dealer version=\"1\"><dealers/></dealer>",
+        {"an HTTP error",
+         QJsonObject{{"httpcode", QJsonObject{{"system", 500}}}},
+         {},
+         "failed: HTTP/1.1 500"},
+        {"a redirect",
+         QJsonObject{{"httpcode", QJsonObject{{"system", 302}}}},
+         {},
+         "Download of system.zip answered HTTP status 302"},
+        {"malformed XML",
+         {},
+         "<system version=\"1\"><files>",
+         "TSettingFileOnlineUpdater.TestFile: Error loading xml File system.xml"},
+        {"XML of another kind",
+         {},
+         "<dealer version=\"1\"><dealers/></dealer>",
          "TSettingFileOnlineUpdater.TestFile: Error loading xml File system.xml"},
     };
     for (const Case& c : cases) {
@@ -182,7 +195,8 @@ TEST_F(SettingFileOnlineUpdaterTest, ABadDownloadLeavesTheInstalledArchiveAlone)
         m_lab.SetFaults(c.faults);
         if (!c.served.isEmpty())
             ServeRaw("system.xml", c.served);
-        const QString context = test::ThrownContext([&] { TSettingFileOnlineUpdater().Execute(kSystem.archive, Url(kSystem)); });
+        const QString context =
+            test::ThrownContext([&] { TSettingFileOnlineUpdater().Execute(kSystem.archive, Url(kSystem)); });
         EXPECT_TRUE(context.startsWith("TSettingFileOnlineUpdater.Execute | ")) << context.toStdString();
         EXPECT_TRUE(context.contains(c.inner)) << context.toStdString();
         EXPECT_EQ(test::ReadAll(installed), before);
@@ -203,14 +217,16 @@ TEST_F(SettingFileOnlineUpdaterTest, TestFileNamesWhatIsWrongWithTheArchive)
     ASSERT_TRUE(test::WriteAll(dir.filePath("other.xml"), xml));
     ASSERT_TRUE(test::WriteAll(dir.filePath("empty/dealer.xml"), {}));
     // Each received archive is named dealer.zip, in a folder of its own.
-    auto zip = [&](const QString& name, const QStringList& options, const QString& folder, const QString& entry) {
-        const test::ProcessResult result =
-            test::RunProgram("zip", QStringList{"-q", "-X"} + options + QStringList{dir.filePath(name), entry}, folder);
+    auto zip = [&](const QString& name, const QStringList& options, const QString& folder,
+                   const QString& entry) {
+        const test::ProcessResult result = test::RunProgram(
+            "zip", QStringList{"-q", "-X"} + options + QStringList{dir.filePath(name), entry}, folder);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return dir.filePath(name);
     };
     const QString goodZip = zip("good/dealer.zip", {"-P", password}, dir.path(), "dealer.xml");
-    const QString wrongPassword = zip("wrong/dealer.zip", {"-P", "not-the-password"}, dir.path(), "dealer.xml");
+    const QString wrongPassword =
+        zip("wrong/dealer.zip", {"-P", "not-the-password"}, dir.path(), "dealer.xml");
     const QString missing = zip("missing/dealer.zip", {"-P", password}, dir.path(), "other.xml");
     const QString empty = zip("zero/dealer.zip", {"-P", password}, dir.filePath("empty"), "dealer.xml");
     const QString truncated = dir.filePath("cut/dealer.zip");
@@ -220,11 +236,15 @@ TEST_F(SettingFileOnlineUpdaterTest, TestFileNamesWhatIsWrongWithTheArchive)
     TSettingFileOnlineUpdater updater;
     EXPECT_EQ(test::ThrownMessage([&] { updater.TestFile(goodZip); }), "<nothing thrown>");
     EXPECT_TRUE(test::ThrownMessage([&] { updater.TestFile(wrongPassword); }).startsWith("Error "));
-    EXPECT_TRUE(test::ThrownMessage([&] { updater.TestFile(wrongPassword); }).endsWith(" unzipping file " + wrongPassword));
-    EXPECT_EQ(test::ThrownMessage([&] { updater.TestFile(missing); }), "File dealer.xml does not exist in zip");
+    EXPECT_TRUE(test::ThrownMessage([&] {
+                    updater.TestFile(wrongPassword);
+                }).endsWith(" unzipping file " + wrongPassword));
+    EXPECT_EQ(test::ThrownMessage([&] { updater.TestFile(missing); }),
+              "File dealer.xml does not exist in zip");
     EXPECT_EQ(test::ThrownMessage([&] { updater.TestFile(empty); }), "File dealer.xml does not exist in zip");
-    EXPECT_TRUE(test::ThrownMessage([&] { updater.TestFile(truncated); })
-                    .startsWith("Downloaded zipfile " + truncated + " is corrupt: "));
+    EXPECT_TRUE(test::ThrownMessage([&] {
+                    updater.TestFile(truncated);
+                }).startsWith("Downloaded zipfile " + truncated + " is corrupt: "));
 }
 
 } // namespace

@@ -63,7 +63,8 @@ protected:
     }
 
     /// An image control showing `color` over `bounds`.
-    std::shared_ptr<TSkinGuiImage> AddImage(const QString& name, QRect bounds, QColor color, bool background = false)
+    std::shared_ptr<TSkinGuiImage> AddImage(const QString& name, QRect bounds, QColor color,
+                                            bool background = false)
     {
         auto image = std::make_shared<TSkinGuiImage>();
         image->SetName(name);
@@ -85,7 +86,8 @@ protected:
 
     void SendMouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, QPointF(pos), QPointF(box->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(pos), QPointF(box->mapToGlobal(pos)), button, buttons,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(box, &event);
     }
     void Press(QPoint pos, Qt::MouseButton button = Qt::LeftButton)

@@ -47,8 +47,9 @@ QString DumpText(const std::exception& e)
 // highlighted, disabled (half-transparent).
 struct ButtonMap
 {
-    static constexpr QRgb base = 0xffff0000, checked = 0xff00ff00, custom = 0xff0000ff, customHigh = 0xffffff00,
-                          high = 0xff00ffff, disabled = 0x80800080; // premultiplied half magenta
+    static constexpr QRgb base = 0xffff0000, checked = 0xff00ff00, custom = 0xff0000ff,
+                          customHigh = 0xffffff00, high = 0xff00ffff,
+                          disabled = 0x80800080; // premultiplied half magenta
 
     static QImage Picture()
     {
@@ -113,7 +114,8 @@ TEST(SkinGuiButtonTest, EachStateShowsItsPicture)
         QImage canvas = Canvas();
         DrawInto(canvas, *button);
         EXPECT_EQ(QColor::fromRgba(canvas.pixel(20, 20)), QColor::fromRgba(c.expected)) << c.what;
-        EXPECT_EQ(canvas.pixel(10, 10), canvas.pixel(29, 29)) << c.what << ": stretched over all of the bounds";
+        EXPECT_EQ(canvas.pixel(10, 10), canvas.pixel(29, 29))
+            << c.what << ": stretched over all of the bounds";
         EXPECT_EQ(canvas.pixel(30, 30), kCanvas) << c.what;
     }
 }
@@ -411,8 +413,9 @@ TEST(SkinGuiControlTest, VisibilityAndBoundsChangesAskTheContainerInOrder)
     image.SetVisible(false);
     image.SetVisible(false);
     image.SetLeft(10); // not showing before or after
-    EXPECT_EQ(calls, (std::vector<QString>{"before", "full", "after", "before", "hide?", "after", "before", "part",
-                                           "after", "before", "hide?", "full", "after", "before", "after"}));
+    EXPECT_EQ(calls,
+              (std::vector<QString>{"before", "full", "after", "before", "hide?", "after", "before", "part",
+                                    "after", "before", "hide?", "full", "after", "before", "after"}));
 
     try {
         image.BringToFront();
@@ -459,7 +462,8 @@ TEST(SkinGuiControlLinkExtenderTest, OpensOnlyWebAndMailLinks)
         extender.SetTarget(c.target);
         EXPECT_EQ(image->Cursor(), crHandPoint);
         image->Click();
-        const std::vector<QString> expected = c.opened.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.opened};
+        const std::vector<QString> expected =
+            c.opened.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.opened};
         EXPECT_EQ(opener.opened, expected) << c.target.toStdString();
     }
 
@@ -505,7 +509,8 @@ TEST_F(SkinBoxTest, FacadeWrapsASkinControlOrAWidget)
         TSkinGuiControlFacade::ForInstance(&timer);
         FAIL() << "expected an error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "TSkinGuiControlFacade.ForInstance: Control QTimer is not supported by facade");
+        EXPECT_EQ(e.Message(),
+                  "TSkinGuiControlFacade.ForInstance: Control QTimer is not supported by facade");
     }
     EXPECT_EQ(TSkinGuiControlFacade::ForInstance(image).GetTop(), 20);
 }

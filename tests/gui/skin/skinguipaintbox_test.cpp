@@ -49,7 +49,8 @@ TEST_F(SkinBoxTest, BackgroundGroupPaintsBelowNormalControlsWhateverTheOrderOfAd
 
     AddImage("d", QRect(100, 10, 10, 10), kYellow);
     box->SendToBack(*box->FindControl("d"));
-    EXPECT_EQ(Names(*box), (std::vector<QString>{"c", "b", "d", "a"})) << "directly above the background group";
+    EXPECT_EQ(Names(*box), (std::vector<QString>{"c", "b", "d", "a"}))
+        << "directly above the background group";
     box->SendToBack(*box->FindControl("b"));
     EXPECT_EQ(Names(*box), (std::vector<QString>{"b", "c", "d", "a"}));
     EXPECT_EQ(box->BackgroundGroupEnd(), 1);
@@ -195,7 +196,8 @@ TEST_F(SkinBoxTest, HoverEntersAndLeavesSetsHintAndTheControlsCursor)
     link->SetCursor(crHandPoint);
     auto other = AddImage("other", QRect(100, 10, 30, 30), kBlue);
     std::vector<QString> events;
-    for (auto* control : {static_cast<TSkinGuiControl*>(link.get()), static_cast<TSkinGuiControl*>(other.get())}) {
+    for (auto* control :
+         {static_cast<TSkinGuiControl*>(link.get()), static_cast<TSkinGuiControl*>(other.get())}) {
         control->OnMouseEnter = [&](TSkinGuiControl& s) { events.push_back("enter " + s.Name()); };
         control->OnMouseLeave = [&](TSkinGuiControl& s) { events.push_back("leave " + s.Name()); };
     }
@@ -326,7 +328,8 @@ TEST_F(SkinBoxTest, DisabledButtonWithoutDisabledPictureIsNeitherDrawnNorHit)
     button->SetImageBitmap(map);
     button->AddStateImage({QRect(20, 0, 20, 20), bsDisabled, {}});
     box->Draw();
-    EXPECT_EQ(Px(15, 15), Over(0x800000ff, kRed.rgba())) << "with a disabled picture it is drawn over the base";
+    EXPECT_EQ(Px(15, 15), Over(0x800000ff, kRed.rgba()))
+        << "with a disabled picture it is drawn over the base";
     EXPECT_EQ(box->ControlAtPos(15, 15), button.get());
     now += 1000;
     Press(QPoint(15, 15));
@@ -353,8 +356,9 @@ TEST_F(SkinBoxTest, OverlayViewportFollowsItsPanelShowsTheBufferAndForwardsTheMo
     EXPECT_EQ(QColor(shown.pixel(2, 2)), kGreen);
     EXPECT_EQ(QColor(shown.pixel(15, 15)), kRed);
 
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(15, 15), QPointF(viewport->mapToGlobal(QPoint(15, 15))),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(15, 15),
+                      QPointF(viewport->mapToGlobal(QPoint(15, 15))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &press);
     EXPECT_EQ(clicks, 1) << "the viewport's point is shifted into the box";
 

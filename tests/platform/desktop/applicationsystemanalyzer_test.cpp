@@ -23,7 +23,8 @@ TEST(ApplicationSystemAnalyzerTest, DescribesThisMachine)
     EXPECT_NE(analyzer.OsText(), QStringLiteral("Wine"));
     EXPECT_EQ(analyzer.GetGdiQuota(), -1);
     EXPECT_GT(analyzer.RamMB(), 0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[ \\d]{4,}x[ \\d]{4,}$")).match(analyzer.ScreenText()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[ \\d]{4,}x[ \\d]{4,}$")).match(analyzer.ScreenText()).hasMatch())
         << analyzer.ScreenText().toStdString();
     EXPECT_GT(analyzer.CurrentDriveTotalMB(), 0);
     EXPECT_LE(analyzer.CurrentDriveFreeMB(), analyzer.CurrentDriveTotalMB());
@@ -53,9 +54,11 @@ TEST(ApplicationSystemAnalyzerTest, SecurityProductsAreFoundByTheirExactText)
         QStringLiteral("kaspersky anti-virus 7"),
         QStringLiteral("AVG Free 9.0"),
     };
-    EXPECT_EQ(TApplicationSystemAnalyzer::FindSecurityProducts(installed),
-              QStringList({QStringLiteral("avpAVGAntivirusFree\tAVG Free 8.5"),
-                           QStringLiteral("spKasperskyInternetSecurity\tKaspersky Internet Security 2009 (Version 8.0)")}));
+    EXPECT_EQ(
+        TApplicationSystemAnalyzer::FindSecurityProducts(installed),
+        QStringList(
+            {QStringLiteral("avpAVGAntivirusFree\tAVG Free 8.5"),
+             QStringLiteral("spKasperskyInternetSecurity\tKaspersky Internet Security 2009 (Version 8.0)")}));
     EXPECT_EQ(TApplicationSystemAnalyzer::FindSecurityProducts({QStringLiteral("Kaspersky Anti-Virus 2010")}),
               QStringList({QStringLiteral("avpKaspersky\tKaspersky Anti-Virus 2010")}));
 }

@@ -32,11 +32,14 @@ void MakeSysTree(const QString& sys)
     QDir().mkpath(sys + QStringLiteral("/block"));
     QDir().mkpath(sys + QStringLiteral("/class/block"));
     for (const char* disk : {"sda", "sdb", "sr0", "nvme0n1"}) {
-        QFile::link(devices + QLatin1Char('/') + QLatin1String(disk), sys + QStringLiteral("/block/") + QLatin1String(disk));
-        QFile::link(devices + QLatin1Char('/') + QLatin1String(disk), sys + QStringLiteral("/class/block/") + QLatin1String(disk));
+        QFile::link(devices + QLatin1Char('/') + QLatin1String(disk),
+                    sys + QStringLiteral("/block/") + QLatin1String(disk));
+        QFile::link(devices + QLatin1Char('/') + QLatin1String(disk),
+                    sys + QStringLiteral("/class/block/") + QLatin1String(disk));
     }
     QFile::link(devices + QStringLiteral("/sdb/sdb1"), sys + QStringLiteral("/class/block/sdb1"));
-    QFile::link(devices + QStringLiteral("/nvme0n1/nvme0n1p2"), sys + QStringLiteral("/class/block/nvme0n1p2"));
+    QFile::link(devices + QStringLiteral("/nvme0n1/nvme0n1p2"),
+                sys + QStringLiteral("/class/block/nvme0n1p2"));
 }
 
 } // namespace
@@ -52,8 +55,8 @@ TEST(Drive, RemovableDevicesAnswerForTheirPartitions)
         bool removable;
     };
     const Case cases[] = {
-        {"sda", false}, {"sdb", true},      {"sdb1", true}, {"sr0", true},
-        {"nvme0n1p2", false}, {"unknown", false}, {"", false}, {"../sdb", false},
+        {"sda", false},       {"sdb", true},      {"sdb1", true}, {"sr0", true},
+        {"nvme0n1p2", false}, {"unknown", false}, {"", false},    {"../sdb", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TDrive::IsRemovableDevice(sys, QString::fromLatin1(c.device)), c.removable) << c.device;

@@ -89,7 +89,8 @@ protected:
 
 const TFtpEntry* Find(const QList<TFtpEntry>& entries, const QString& name)
 {
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const TFtpEntry& e) { return e.name == name; });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const TFtpEntry& e) { return e.name == name; });
     return it == entries.end() ? nullptr : &*it;
 }
 
@@ -190,8 +191,10 @@ TEST_F(FtpClientTest, FailuresRaiseClearErrors)
     e = NetFailure([&] { client.Rename(QStringLiteral("fehlt.tmp"), QStringLiteral("fehlt.dsc")); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::RemoteError) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("FTP RNFR/RNTO ftp://"))) << e.Message().toStdString();
-    EXPECT_EQ(NetFailure([&] { client.Size(QStringLiteral("fehlt.jpg")); }).ErrorKind(), NetException::Kind::RemoteError);
-    e = NetFailure([&] { client.Store(m_local.filePath(QStringLiteral("none.jpg")), QStringLiteral("none.jpg")); });
+    EXPECT_EQ(NetFailure([&] { client.Size(QStringLiteral("fehlt.jpg")); }).ErrorKind(),
+              NetException::Kind::RemoteError);
+    e = NetFailure(
+        [&] { client.Store(m_local.filePath(QStringLiteral("none.jpg")), QStringLiteral("none.jpg")); });
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::LocalFile);
     // A line break in a name would smuggle in a command of its own.
     e = NetFailure([&] { client.Delete(QStringLiteral("a.jpg\r\nDELE b.jpg")); });
@@ -236,7 +239,8 @@ TEST_F(FtpClientTest, UserSiteProxyLogsInAsUserAtSite)
     ASSERT_TRUE(proxy.Process().IsRunning()) << proxy.Process().Error().toStdString();
     TFtpClient client;
     client.SetLogin(QStringLiteral("lab.invalid:2121"), kUser, kPassword);
-    client.SetProxy({TFtpProxyKind::UserSite, QStringLiteral("127.0.0.1"), proxy.Process().Port(), QString(), QString()});
+    client.SetProxy(
+        {TFtpProxyKind::UserSite, QStringLiteral("127.0.0.1"), proxy.Process().Port(), QString(), QString()});
     client.Connect();
     client.Store(LocalFile(QStringLiteral("a.jpg"), Content(5000)), QStringLiteral("a.jpg"));
     EXPECT_EQ(proxy.FileContent(QStringLiteral("a.jpg")), Content(5000));
@@ -244,12 +248,13 @@ TEST_F(FtpClientTest, UserSiteProxyLogsInAsUserAtSite)
 
 TEST_F(FtpClientTest, HttpProxyTunnelCarriesTheSession)
 {
-    ServerProcess proxy(QStringLiteral("net/httpserver.py"), {QStringLiteral("--proxy-auth"), QStringLiteral("pu:pw")});
+    ServerProcess proxy(QStringLiteral("net/httpserver.py"),
+                        {QStringLiteral("--proxy-auth"), QStringLiteral("pu:pw")});
     ASSERT_TRUE(proxy.IsRunning()) << proxy.Error().toStdString();
     TFtpClient client;
     Login(client);
-    client.SetProxy({TFtpProxyKind::HttpProxyWithFtp, QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"),
-                     QStringLiteral("pw")});
+    client.SetProxy({TFtpProxyKind::HttpProxyWithFtp, QStringLiteral("127.0.0.1"), proxy.Port(),
+                     QStringLiteral("pu"), QStringLiteral("pw")});
     client.Connect();
     client.Store(LocalFile(QStringLiteral("t.jpg"), Content(70000)), QStringLiteral("t.jpg"));
     EXPECT_EQ(client.Size(QStringLiteral("t.jpg")), 70000);

@@ -73,7 +73,8 @@ TEST_F(HttpClientTest, ErrorStatusRaisesWithTheStatusLine)
     EXPECT_EQ(e.ErrorKind(), NetException::Kind::HttpStatus);
     EXPECT_EQ(e.HttpCode(), 404);
     EXPECT_TRUE(e.Message().contains(QStringLiteral("404 Not Found"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("HTTP GET http://127.0.0.1:"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("HTTP GET http://127.0.0.1:")))
+        << e.Message().toStdString();
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAsked)
@@ -125,7 +126,8 @@ TEST_F(HttpClientTest, MultipartPostArrivesIntact)
     form.AddFile(QStringLiteral("file"), path);
     form.AddField(QStringLiteral("filename"), QStringLiteral("1-Bild 01.jpg"));
     form.AddField(QStringLiteral("description"), QStringLiteral("Grüße & Küsse\r\nzweite Zeile"));
-    form.AddFile(QStringLiteral("attachment0"), path, QStringLiteral("image/jpeg"), QStringLiteral("anders.jpg"));
+    form.AddFile(QStringLiteral("attachment0"), path, QStringLiteral("image/jpeg"),
+                 QStringLiteral("anders.jpg"));
 
     THttpClient client;
     qint64 lastDone = 0;
@@ -141,7 +143,8 @@ TEST_F(HttpClientTest, MultipartPostArrivesIntact)
 
     const QJsonArray parts = QJsonDocument::fromJson(response.body).object().value("parts").toArray();
     ASSERT_EQ(parts.size(), 4) << response.body.toStdString();
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
     struct Expected
     {
         const char* name;
@@ -182,16 +185,19 @@ TEST_F(HttpClientTest, PostOfAMissingFileFailsBeforeSending)
 
 TEST_F(HttpClientTest, ProxyIsUsedWithItsLogin)
 {
-    ServerProcess proxy(QStringLiteral("net/httpserver.py"), {QStringLiteral("--proxy-auth"), QStringLiteral("pu:pw 1")});
+    ServerProcess proxy(QStringLiteral("net/httpserver.py"),
+                        {QStringLiteral("--proxy-auth"), QStringLiteral("pu:pw 1")});
     ASSERT_TRUE(proxy.IsRunning()) << proxy.Error().toStdString();
     const QString origin = QStringLiteral("http://127.0.0.1:%1/status?x=1").arg(kvr::test::ClosedPort());
 
     THttpClient client;
-    client.SetProxy({QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"), QStringLiteral("pw 1")});
+    client.SetProxy(
+        {QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"), QStringLiteral("pw 1")});
     const THttpResponse response = client.Get(origin);
     EXPECT_EQ(QString::fromUtf8(response.body), QStringLiteral("proxied ") + origin);
 
-    client.SetProxy({QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"), QStringLiteral("wrong")});
+    client.SetProxy(
+        {QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"), QStringLiteral("wrong")});
     EXPECT_EQ(NetFailure([&] { client.Get(origin); }).HttpCode(), 407);
 }
 
@@ -202,8 +208,8 @@ TEST_F(HttpClientTest, WithoutProxyTheEnvironmentProxyIsIgnored)
     const QByteArray old = qgetenv("http_proxy");
     qputenv("http_proxy", proxy.BaseUrl().toUtf8());
     THttpClient client;
-    const NetException e = NetFailure(
-        [&] { client.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(kvr::test::ClosedPort())); });
+    const NetException e =
+        NetFailure([&] { client.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(kvr::test::ClosedPort())); });
     if (old.isNull())
         qunsetenv("http_proxy");
     else
@@ -262,15 +268,18 @@ TEST_F(HttpClientTest, CancelFromAnotherThreadEndsARunningTransfer)
 TEST_F(HttpClientTest, RequestLinesAreLoggedWithoutSecrets)
 {
     kvr::test::ScopedLog log;
-    ServerProcess proxy(QStringLiteral("net/httpserver.py"), {QStringLiteral("--proxy-auth"), QStringLiteral("pu:Geheim42")});
+    ServerProcess proxy(QStringLiteral("net/httpserver.py"),
+                        {QStringLiteral("--proxy-auth"), QStringLiteral("pu:Geheim42")});
     ASSERT_TRUE(proxy.IsRunning()) << proxy.Error().toStdString();
     THttpClient client;
     client.Get(Url("/echo?order=123&key=ABCDEF0123&mail=kunde%40example.org"));
-    client.SetProxy({QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"), QStringLiteral("Geheim42")});
+    client.SetProxy(
+        {QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("pu"), QStringLiteral("Geheim42")});
     client.Get(QStringLiteral("http://user:Passwort7@127.0.0.1:%1/x").arg(kvr::test::ClosedPort()));
 
     const QString text = log.Text();
-    EXPECT_TRUE(text.contains(QStringLiteral("HTTP GET ") + Url("/echo?order=123&key=***&mail=***"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("HTTP GET ") + Url("/echo?order=123&key=***&mail=***")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("HTTP GET http://user:***@127.0.0.1:"))) << text.toStdString();
     for (const char* secret : {"ABCDEF0123", "kunde", "Geheim42", "Passwort7"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(secret))) << secret;

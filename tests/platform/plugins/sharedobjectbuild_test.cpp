@@ -41,7 +41,9 @@ TEST(SharedObjectBuildTest, DamagedFilesGiveNoBuild)
     } cases[] = {
         {"empty", QByteArray()},
         {"text", QByteArray("not a shared object")},
-        {"magic only", QByteArray("\x7f" "ELF", 4)},
+        {"magic only", QByteArray("\x7f"
+                                  "ELF",
+                                  4)},
         {"truncated", good.left(good.size() / 2)},
         {"far section headers", farHeaders},
         {"name table out of range", badNames},

@@ -18,8 +18,9 @@ namespace {
 using test::ReadAll;
 using test::WriteAll;
 
-const QStringList kArchives = {QStringLiteral("system.zip"), QStringLiteral("user.zip"), QStringLiteral("version.zip"),
-                               QStringLiteral("dealer.zip"), QStringLiteral("artikelstamm.zip")};
+const QStringList kArchives = {QStringLiteral("system.zip"), QStringLiteral("user.zip"),
+                               QStringLiteral("version.zip"), QStringLiteral("dealer.zip"),
+                               QStringLiteral("artikelstamm.zip")};
 
 /// A program folder with all five archives and a setup.txt, and an empty home folder beside it.
 class SettingFileCheckerTest : public ::testing::Test
@@ -41,8 +42,9 @@ protected:
     {
         const QString root = QFileInfo(path).completeBaseName();
         const QByteArray xml = QStringLiteral("<%1 origin=\"%2\"/>").arg(root, origin).toUtf8();
-        TSettingsArchive::WriteEntry(path, TSettingsArchive::EntryNameFor(path), xml, TSettings::GetSettingsZipPassword(),
-                                     QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
+        TSettingsArchive::WriteEntry(path, TSettingsArchive::EntryNameFor(path), xml,
+                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+                                     TSettingsArchive::WriteMode::NewArchive);
     }
     /// Where the archive at `path` came from: "program", "home", or empty when it is unreadable.
     static QString Origin(const QString& path)
@@ -90,7 +92,8 @@ TEST_F(SettingFileCheckerTest, FirstStartInstallsEveryArchiveAndTheSetupFile)
     EXPECT_TRUE(m_messages.contains(QStringLiteral("Installing system config and distribution files")));
     EXPECT_TRUE(m_messages.contains(QStringLiteral("Installing dealer and article files")));
     EXPECT_FALSE(m_messages.contains(QStringLiteral("Scheduling update")));
-    EXPECT_TRUE(m_log.Text().contains(QStringLiteral("File '%1' is missing").arg(Home(QStringLiteral("system.zip")))));
+    EXPECT_TRUE(m_log.Text().contains(
+        QStringLiteral("File '%1' is missing").arg(Home(QStringLiteral("system.zip")))));
 
     // The next start with the same setup leaves the home folder alone.
     MarkHomeArchives();
@@ -113,7 +116,8 @@ TEST_F(SettingFileCheckerTest, AChangedSetupOverwritesAllButTheUsersArchiveAndSc
     ASSERT_TRUE(WriteAll(Source(QStringLiteral("setup.txt")), "release 2\r\n"));
     EXPECT_EQ(Run(), TApplicationSettingFileChecker::Ok);
     for (const QString& name : kArchives) {
-        const QString expected = name == QStringLiteral("user.zip") ? QStringLiteral("home") : QStringLiteral("program");
+        const QString expected =
+            name == QStringLiteral("user.zip") ? QStringLiteral("home") : QStringLiteral("program");
         EXPECT_EQ(Origin(Home(name)), expected) << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(Home(QStringLiteral("update.zip"))));
@@ -128,9 +132,9 @@ TEST_F(SettingFileCheckerTest, DamagedArchivesAreReplacedAndTheUsersOwnIsKeptAsi
     ASSERT_TRUE(WriteAll(Home(QStringLiteral("system.zip")), "not a zip"));
     ASSERT_TRUE(WriteAll(Home(QStringLiteral("user.zip")), "damaged user data"));
     // Readable, but its entry is no XML.
-    TSettingsArchive::WriteEntry(Home(QStringLiteral("version.zip")), QStringLiteral("version.xml"), "<version",
-                                 TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                 TSettingsArchive::WriteMode::NewArchive);
+    TSettingsArchive::WriteEntry(Home(QStringLiteral("version.zip")), QStringLiteral("version.xml"),
+                                 "<version", TSettings::GetSettingsZipPassword(),
+                                 QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
     // A downloadable archive that is damaged is removed and, with nothing else installed, not copied.
     ASSERT_TRUE(WriteAll(Home(QStringLiteral("dealer.zip")), "broken"));
 
@@ -144,10 +148,14 @@ TEST_F(SettingFileCheckerTest, DamagedArchivesAreReplacedAndTheUsersOwnIsKeptAsi
     EXPECT_EQ(Origin(Home(QStringLiteral("artikelstamm.zip"))), QStringLiteral("home"));
 
     const QString log = m_log.Text();
-    EXPECT_TRUE(log.contains(QStringLiteral("Deleting defect zip file after check ") + Home(QStringLiteral("system.zip"))));
-    EXPECT_TRUE(log.contains(QStringLiteral("Error in zip file %1 @Debugfortschritt: 1").arg(Home(QStringLiteral("system.zip")))));
-    EXPECT_TRUE(log.contains(QStringLiteral("Error in zip file %1 @Debugfortschritt: 3").arg(Home(QStringLiteral("version.zip")))));
-    EXPECT_TRUE(log.contains(QStringLiteral("Keeping defect zip file after check %1 as %1.defect").arg(Home(QStringLiteral("user.zip")))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Deleting defect zip file after check ") +
+                             Home(QStringLiteral("system.zip"))));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Error in zip file %1 @Debugfortschritt: 1").arg(Home(QStringLiteral("system.zip")))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error in zip file %1 @Debugfortschritt: 3")
+                                 .arg(Home(QStringLiteral("version.zip")))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Keeping defect zip file after check %1 as %1.defect")
+                                 .arg(Home(QStringLiteral("user.zip")))));
 }
 
 TEST_F(SettingFileCheckerTest, MissingProgramArchivesLeaveTheHomeFolderAsItIs)
@@ -156,7 +164,8 @@ TEST_F(SettingFileCheckerTest, MissingProgramArchivesLeaveTheHomeFolderAsItIs)
     ASSERT_TRUE(WriteAll(Home(QStringLiteral("system.zip")), "damaged, but nothing to replace it with"));
     ASSERT_TRUE(QFile::remove(Source(QStringLiteral("version.zip"))));
     EXPECT_EQ(Run(), TApplicationSettingFileChecker::SourceIncomplete);
-    EXPECT_EQ(ReadAll(Home(QStringLiteral("system.zip"))), QByteArray("damaged, but nothing to replace it with"));
+    EXPECT_EQ(ReadAll(Home(QStringLiteral("system.zip"))),
+              QByteArray("damaged, but nothing to replace it with"));
     EXPECT_TRUE(m_messages.contains(QStringLiteral("Checking directory '%1'").arg(m_source)));
 }
 

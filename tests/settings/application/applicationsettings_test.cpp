@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
-#include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "app/kvr/settings/application/kvrupdateinfo.h"
+#include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
+#include "platform/desktop/screensavercontrol.h"
 #include "platform/net/httpclient.h"
 #include "platform/net/netexception.h"
-#include "platform/desktop/screensavercontrol.h"
 #include "settings/core/settingsarchive.h"
 #include "support/netfailure.h"
 #include "support/serverprocess.h"
@@ -35,9 +35,11 @@ public:
 class RecordingReporter : public IExceptionReporter
 {
 public:
-    void ShowExceptionDialog(const QString& message, const std::exception& e, bool details, TExceptionKind kind) override
+    void ShowExceptionDialog(const QString& message, const std::exception& e, bool details,
+                             TExceptionKind kind) override
     {
-        reports << QStringLiteral("%1|%2|%3|%4").arg(message, ExceptionMessage(e)).arg(details).arg(int(kind));
+        reports
+            << QStringLiteral("%1|%2|%3|%4").arg(message, ExceptionMessage(e)).arg(details).arg(int(kind));
     }
     QStringList reports;
 };
@@ -83,7 +85,8 @@ protected:
         test::UseStagedInstallationConfig();
         WriteSystemXml(QStringLiteral("30000"));
         WriteUserXml(QString());
-        WriteArchive(QStringLiteral("version"), test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
+        WriteArchive(QStringLiteral("version"),
+                     test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
     }
     void TearDown() override { TApplicationSettings::DestroyInstance(); }
 
@@ -91,7 +94,8 @@ protected:
     {
         QByteArray xml = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/system.xml"));
         ASSERT_TRUE(xml.contains("<httptimeout>30000</httptimeout>"));
-        xml.replace("<httptimeout>30000</httptimeout>", "<httptimeout>" + httpTimeout.toUtf8() + "</httptimeout>");
+        xml.replace("<httptimeout>30000</httptimeout>",
+                    "<httptimeout>" + httpTimeout.toUtf8() + "</httptimeout>");
         WriteArchive(QStringLiteral("system"), xml);
     }
 
@@ -110,7 +114,8 @@ protected:
     static void WriteArchive(const QString& name, const QByteArray& xml)
     {
         QDir().mkpath(TLogFile::GetHomeDir());
-        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name + QStringLiteral(".zip"),
+        TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') + name +
+                                         QStringLiteral(".zip"),
                                      name + QStringLiteral(".xml"), xml, TSettings::GetSettingsZipPassword(),
                                      QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
     }
@@ -138,7 +143,8 @@ TEST_F(ApplicationSettingsTest, LivesFromCreateInstanceToDestroyInstance)
         EXPECT_EQ(settings.GetSaveDir(), TLogFile::GetHomeDir() + QStringLiteral("/save/"));
 
         TApplicationUrlBuilder builder;
-        EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"), TApplicationUrlBuilder::Hnr | TApplicationUrlBuilder::Os),
+        EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"),
+                                TApplicationUrlBuilder::Hnr | TApplicationUrlBuilder::Os),
                   QStringLiteral("http://h/p?hnr=0000&os=UK"));
         EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/p"), 7),
                   QStringLiteral("http://h/p?version=%1&dist=KVR&znr=%2")
@@ -156,10 +162,12 @@ TEST_F(ApplicationSettingsTest, LivesFromCreateInstanceToDestroyInstance)
         EXPECT_GT(settings.Resolution().Width(), 0);
         EXPECT_EQ(settings.Nummernkreis().Value(), 0);
         EXPECT_EQ(TApplicationSettings::GetAuftragZipPassword().size(), 36);
-        EXPECT_EQ(TApplicationSettings::GetArtikelDir(), TApplicationSettings::GetAppDir() + QStringLiteral("/artikel"));
+        EXPECT_EQ(TApplicationSettings::GetArtikelDir(),
+                  TApplicationSettings::GetAppDir() + QStringLiteral("/artikel"));
 
-        EXPECT_EQ(test::ThrownMessage([] { TApplicationSettings::CreateInstance<TKvrApplicationSettings>(); }),
-                  QStringLiteral("TApplicationSettings.CreateInstance: already initialized"));
+        EXPECT_EQ(
+            test::ThrownMessage([] { TApplicationSettings::CreateInstance<TKvrApplicationSettings>(); }),
+            QStringLiteral("TApplicationSettings.CreateInstance: already initialized"));
         EXPECT_EQ(&TApplicationSettings::Instance(), &settings);
     }
     EXPECT_FALSE(TApplicationSettings::HasInstance());
@@ -177,8 +185,9 @@ TEST_F(ApplicationSettingsTest, UpdateIsRequiredOnlyBelowTheLabsMinimum)
         QString minVersion;
         bool required;
     };
-    for (const Case& c : {Case{QString(), false}, Case{version, false}, Case{QStringLiteral("0.1"), false},
-                          Case{version + QStringLiteral(".1"), true}, Case{QStringLiteral("999.0.0.0"), true}}) {
+    for (const Case& c :
+         {Case{QString(), false}, Case{version, false}, Case{QStringLiteral("0.1"), false},
+          Case{version + QStringLiteral(".1"), true}, Case{QStringLiteral("999.0.0.0"), true}}) {
         settings.UpdateInfo().SetMinVersion(c.minVersion);
         EXPECT_EQ(settings.IsUpdateRequired(), c.required) << c.minVersion.toStdString();
     }
@@ -192,15 +201,17 @@ TEST_F(ApplicationSettingsTest, UnhandledErrorsAreDumpedThenReported)
     settings.SetExceptionReporter(&reporter);
 
     EXPECT_FALSE(GuardEntry([] {
-        Guarded(QStringLiteral("TOuter.Run"), [] { Guarded(QStringLiteral("TInner.Load"), [] { throw Exception("disk full"); }); });
+        Guarded(QStringLiteral("TOuter.Run"),
+                [] { Guarded(QStringLiteral("TInner.Load"), [] { throw Exception("disk full"); }); });
     }));
     EXPECT_TRUE(GuardEntry([] {}));
     EXPECT_FALSE(GuardEntry([] { throw SilentAbort(); }));
-    settings.HandleException(QStringLiteral("Fehler beim Speichern des Warenkorbs."), Exception("locked"), false,
-                             TExceptionKind::Warning);
+    settings.HandleException(QStringLiteral("Fehler beim Speichern des Warenkorbs."), Exception("locked"),
+                             false, TExceptionKind::Warning);
 
-    EXPECT_EQ(reporter.reports, QStringList({QStringLiteral("|TOuter.Run|1|0"),
-                                             QStringLiteral("Fehler beim Speichern des Warenkorbs.|locked|0|1")}));
+    EXPECT_EQ(reporter.reports,
+              QStringList({QStringLiteral("|TOuter.Run|1|0"),
+                           QStringLiteral("Fehler beim Speichern des Warenkorbs.|locked|0|1")}));
     QStringList lines;
     for (QString line : log.Lines().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         // date and time, three blanks, the level padded to 11, three blanks, the message
@@ -250,8 +261,8 @@ TEST_F(ApplicationSettingsTest, BlockInputSwallowsKeysAndMouseOnly)
     const auto sendAll = [&] {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(&target, &key);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &press);
         QEvent user(QEvent::User);
         QCoreApplication::sendEvent(&target, &user);
@@ -342,7 +353,8 @@ TEST_F(PreparedHttpClientTest, StalledServerEndsWithTheConfiguredTimeout)
     settings.PrepareHttpClient(client);
 
     EXPECT_EQ(client.Get(s_server->BaseUrl() + QStringLiteral("/echo")).code, 200);
-    const NetException error = test::NetFailure([&] { client.Get(s_server->BaseUrl() + QStringLiteral("/stall?s=5")); });
+    const NetException error =
+        test::NetFailure([&] { client.Get(s_server->BaseUrl() + QStringLiteral("/stall?s=5")); });
     EXPECT_EQ(error.ErrorKind(), NetException::Kind::Timeout) << error.Message().toStdString();
 }
 
@@ -381,8 +393,8 @@ TEST_F(PreparedHttpClientTest, TheUsersActiveProxyCarriesTheRequests)
 TEST_F(PreparedHttpClientTest, ProxyRuleOnGivenValues)
 {
     THttpClient client;
-    TApplicationSettings::ConfigureHttpClient(client, 0,
-                                              TProxySettings{QStringLiteral("127.0.0.1"), s_server->Port(), {}, {}});
+    TApplicationSettings::ConfigureHttpClient(
+        client, 0, TProxySettings{QStringLiteral("127.0.0.1"), s_server->Port(), {}, {}});
     const QString target = QStringLiteral("http://127.0.0.1:%1/status?x=1").arg(test::ClosedPort());
     const THttpResponse response = client.Get(target);
     EXPECT_EQ(response.code, 200);

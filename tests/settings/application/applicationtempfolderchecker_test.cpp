@@ -45,7 +45,8 @@ TEST(ApplicationTempFolderChecker, AnUnwritableFolderIsOnlyLogged)
     TApplicationTempFolderChecker vanishing([](const QString&, const QByteArray&) { return true; });
     EXPECT_FALSE(vanishing.Execute(dir.path()));
     // Writing that raises.
-    TApplicationTempFolderChecker raising([](const QString&, const QByteArray&) -> bool { throw std::runtime_error("disk"); });
+    TApplicationTempFolderChecker raising(
+        [](const QString&, const QByteArray&) -> bool { throw std::runtime_error("disk"); });
     EXPECT_FALSE(raising.Execute(dir.path()));
 
     // A folder below a regular file cannot be written to, not even by root.

@@ -41,7 +41,8 @@ TEST(ApplicationUrlBuilderTest, HostPathAndStandardKeys)
     const FixedValues values;
     for (const Case& c : cases) {
         TApplicationUrlBuilder builder(values);
-        EXPECT_EQ(builder.Build(QString::fromUtf8(c.host), QString::fromUtf8(c.url), c.flags), QString::fromUtf8(c.expected))
+        EXPECT_EQ(builder.Build(QString::fromUtf8(c.host), QString::fromUtf8(c.url), c.flags),
+                  QString::fromUtf8(c.expected))
             << c.host << " " << c.url << " " << c.flags;
         EXPECT_EQ(builder.Url(), QString::fromUtf8(c.expected));
     }
@@ -52,12 +53,17 @@ TEST(ApplicationUrlBuilderTest, ParametersAreEncodedAsWindows1252Bytes)
     const FixedValues values;
     TApplicationUrlBuilder builder(values);
     const QStringList params = {
-        QStringLiteral("mail=a&b+c@x-y.de"), QString(), QStringLiteral("name=J\u00fcrgen M\u00fc\u00dfig"),
-        QStringLiteral("betrag=12,50 \u20ac"), QStringLiteral("key=a=b"), QStringLiteral("leer="),
+        QStringLiteral("mail=a&b+c@x-y.de"),
+        QString(),
+        QStringLiteral("name=J\u00fcrgen M\u00fc\u00dfig"),
+        QStringLiteral("betrag=12,50 \u20ac"),
+        QStringLiteral("key=a=b"),
+        QStringLiteral("leer="),
     };
-    EXPECT_EQ(builder.Build(QStringLiteral("h"), QStringLiteral("/bon"), TApplicationUrlBuilder::Dist, params),
-              QStringLiteral("http://h/bon?dist=OKVR&mail=a%26b%2Bc%40x-y.de&name=J%FCrgen%20M%FC%DFig"
-                             "&betrag=12%2C50%20%80&key=a%3Db&leer="));
+    EXPECT_EQ(
+        builder.Build(QStringLiteral("h"), QStringLiteral("/bon"), TApplicationUrlBuilder::Dist, params),
+        QStringLiteral("http://h/bon?dist=OKVR&mail=a%26b%2Bc%40x-y.de&name=J%FCrgen%20M%FC%DFig"
+                       "&betrag=12%2C50%20%80&key=a%3Db&leer="));
 }
 
 TEST(ApplicationUrlBuilderTest, ReservedOnlyEncodingKeepsOrdinaryValues)
@@ -75,7 +81,8 @@ TEST(ApplicationUrlBuilderTest, ReservedOnlyEncodingKeepsOrdinaryValues)
         {"J\xc3\xbcrgen", "J%FCrgen"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TApplicationUrlBuilder::EncodeReserved(QString::fromUtf8(c.value)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(TApplicationUrlBuilder::EncodeReserved(QString::fromUtf8(c.value)),
+                  QString::fromUtf8(c.expected));
 }
 
 TEST(ApplicationUrlBuilderTest, IdsHaveAtLeastFourDigits)

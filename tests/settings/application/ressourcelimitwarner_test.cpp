@@ -36,7 +36,8 @@ class RessourceLimitWarnerTest : public ::testing::Test
 {
 protected:
     /// Runs the warner with `freeMB` free on the temp folder's drive at `now`; true when it did not warn.
-    bool Run(TRessourceWarningType type, qint64 freeMB, const QDateTime& now, const QVariantList& parameters = {})
+    bool Run(TRessourceWarningType type, qint64 freeMB, const QDateTime& now,
+             const QVariantList& parameters = {})
     {
         TRessourceLimitWarner warner(store, QStringLiteral("/work/temp"));
         warner.SetFreeSpaceQuery([=](const QString& path) {
@@ -67,9 +68,11 @@ TEST(RessourceLimitWarner, RequiredSpacePerAction)
     };
     const Case cases[] = {{100, 120}, {0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 5}, {201, 241}, {1000000, 1200000}};
     for (const Case& c : cases)
-        EXPECT_EQ(TRessourceLimitWarner::CalcRequiredSpaceInMB(T::wtAddFiles, {c.filesMB}), c.required) << c.filesMB;
-    EXPECT_EQ(test::ThrownMessage([] { TRessourceLimitWarner::CalcRequiredSpaceInMB(static_cast<T>(7), {}); }),
-              QStringLiteral("TRessourceLimitWarner.CalcRequiredSpaceInMB(AType 7)"));
+        EXPECT_EQ(TRessourceLimitWarner::CalcRequiredSpaceInMB(T::wtAddFiles, {c.filesMB}), c.required)
+            << c.filesMB;
+    EXPECT_EQ(
+        test::ThrownMessage([] { TRessourceLimitWarner::CalcRequiredSpaceInMB(static_cast<T>(7), {}); }),
+        QStringLiteral("TRessourceLimitWarner.CalcRequiredSpaceInMB(AType 7)"));
 }
 
 TEST_F(RessourceLimitWarnerTest, WarnsAtStartOnceADay)
@@ -78,8 +81,9 @@ TEST_F(RessourceLimitWarnerTest, WarnsAtStartOnceADay)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].kind, IPrompter::Kind::Warning);
     EXPECT_EQ(prompter.shown[0].text,
-              QStringLiteral("Der verfügbare Festplattenplatz (Laufwerk /work) wird knapp.\r\nEs sind nur noch 999 MB "
-                             "verfügbar.\r\nBeim Start der Anwendung sollten zumindest 1000 MB verfügbar sein."));
+              QStringLiteral(
+                  "Der verfügbare Festplattenplatz (Laufwerk /work) wird knapp.\r\nEs sind nur noch 999 MB "
+                  "verfügbar.\r\nBeim Start der Anwendung sollten zumindest 1000 MB verfügbar sein."));
     EXPECT_EQ(store.last, day1);
     EXPECT_EQ(store.required, 1000);
     EXPECT_EQ(store.saves, 1);
@@ -90,7 +94,8 @@ TEST_F(RessourceLimitWarnerTest, WarnsAtStartOnceADay)
     EXPECT_EQ(store.saves, 1);
 
     // Just after midnight it warns again.
-    EXPECT_FALSE(Run(TRessourceWarningType::wtStartup, 999, QDateTime(day1.date().addDays(1), QTime(0, 0, 1))));
+    EXPECT_FALSE(
+        Run(TRessourceWarningType::wtStartup, 999, QDateTime(day1.date().addDays(1), QTime(0, 0, 1))));
     EXPECT_EQ(prompter.shown.size(), 2);
 
     // Enough space: no warning, whatever the day.
@@ -109,7 +114,8 @@ TEST_F(RessourceLimitWarnerTest, WarnsAgainTheSameDayOnlyWhenTheNeedMoreThanDoub
     EXPECT_TRUE(prompter.shown.last().text.endsWith(
         QStringLiteral("Für das Einfügen der Dateien sind zumindest 120 MB erforderlich.")));
 
-    EXPECT_TRUE(Run(TRessourceWarningType::wtAddFiles, 50, day1.addSecs(60), {200})); // 240: not more than double
+    EXPECT_TRUE(
+        Run(TRessourceWarningType::wtAddFiles, 50, day1.addSecs(60), {200})); // 240: not more than double
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_FALSE(Run(TRessourceWarningType::wtAddFiles, 50, day1.addSecs(120), {201})); // 241
     EXPECT_EQ(prompter.shown.size(), 2);

@@ -36,7 +36,8 @@ TEST(ScreenResolutionTest, ParsesWidthAndHeightOrRaises)
             EXPECT_EQ(resolution.Height(), c.height) << c.text;
             EXPECT_TRUE(resolution.Fixed()) << c.text;
         } else {
-            EXPECT_EQ(test::ThrownMessage([&] { TScreenResolution resolution(text); }), QString::fromUtf8(c.error));
+            EXPECT_EQ(test::ThrownMessage([&] { TScreenResolution resolution(text); }),
+                      QString::fromUtf8(c.error));
         }
     }
 }

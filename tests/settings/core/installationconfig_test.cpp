@@ -32,14 +32,16 @@ TEST(InstallationConfig, PasswordIsBase64OfTheBytesXoredWithTheKey)
     QByteArray scrambled = plain;
     for (char& c : scrambled)
         c = static_cast<char>(c ^ 0x5A);
-    test::WriteAll(path, "[archives]\nSettingsPassword=" + scrambled.toBase64() +
-                             "\nSettingsPasswordKey=90\nOrderPassword=" + scrambled.toBase64() +
-                             "\nOrderPasswordKey=90\n[lab]\nFtpSessionSeparator=#S#\nHttpCheckPrefix=p\n"
-                             "CardConfirmationSuffix=s\nScramblerKeyPhrase=\"a, b; c\"\nPartnerMailDomain=d.example\n");
+    test::WriteAll(
+        path, "[archives]\nSettingsPassword=" + scrambled.toBase64() +
+                  "\nSettingsPasswordKey=90\nOrderPassword=" + scrambled.toBase64() +
+                  "\nOrderPasswordKey=90\n[lab]\nFtpSessionSeparator=#S#\nHttpCheckPrefix=p\n"
+                  "CardConfirmationSuffix=s\nScramblerKeyPhrase=\"a, b; c\"\nPartnerMailDomain=d.example\n");
     const TInstallationConfig config(path);
     EXPECT_EQ(config.SettingsPassword(), plain);
     EXPECT_EQ(config.FtpSessionSeparator(), QStringLiteral("#S#"));
-    EXPECT_EQ(config.ScramblerKeyPhrase(), QStringLiteral("a, b; c")) << "a quoted value is taken as it stands";
+    EXPECT_EQ(config.ScramblerKeyPhrase(), QStringLiteral("a, b; c"))
+        << "a quoted value is taken as it stands";
 }
 
 TEST(InstallationConfig, ErrorsNameTheKeyButNeverTheValue)
@@ -53,13 +55,16 @@ TEST(InstallationConfig, ErrorsNameTheKeyButNeverTheValue)
     const QByteArray secret = "c2VjcmV0LXZhbHVl"; // Base64 of a value that must not show up in a message
     const std::vector<Case> cases = {
         {"SettingsPasswordKey=90\n", "value archives/SettingsPassword is missing"},
-        {"SettingsPassword=" + secret + "\nSettingsPasswordKey=300\n", "value archives/SettingsPasswordKey is not a byte"},
-        {"SettingsPassword=" + secret + "!!\nSettingsPasswordKey=1\n", "value archives/SettingsPassword is not valid Base64"},
+        {"SettingsPassword=" + secret + "\nSettingsPasswordKey=300\n",
+         "value archives/SettingsPasswordKey is not a byte"},
+        {"SettingsPassword=" + secret + "!!\nSettingsPasswordKey=1\n",
+         "value archives/SettingsPassword is not valid Base64"},
         {"SettingsPassword=AAAA\nSettingsPasswordKey=0\n", "does not decode to a usable password"},
     };
     int n = 0;
     for (const Case& c : cases) {
-        const QString path = dir.filePath(QStringLiteral("kvr%1.ini").arg(++n)); // a fresh file: no cached read
+        const QString path =
+            dir.filePath(QStringLiteral("kvr%1.ini").arg(++n)); // a fresh file: no cached read
         test::WriteAll(path, "[archives]\n" + c.archives);
         try {
             TInstallationConfig config(path);

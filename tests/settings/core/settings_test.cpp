@@ -34,8 +34,8 @@ public:
 
     static const TSettingsDescriptor& ClassDescriptor()
     {
-        static const TSettingsDescriptor descriptor{QStringLiteral("TProbeSettings"), QStringLiteral("probe.zip"),
-                                                    false};
+        static const TSettingsDescriptor descriptor{QStringLiteral("TProbeSettings"),
+                                                    QStringLiteral("probe.zip"), false};
         return descriptor;
     }
     const TSettingsDescriptor& Descriptor() const override { return ClassDescriptor(); }
@@ -93,7 +93,8 @@ public:
     void ZipWithInfoZip(const QByteArray& xml, const QString& password, const QString& entry = "probe.xml")
     {
         ASSERT_TRUE(WriteAll(m_dir.filePath(entry), xml));
-        const auto result = RunProgram(QStringLiteral("zip"), {"-q", "-P", password, "probe.zip", entry}, Folder());
+        const auto result =
+            RunProgram(QStringLiteral("zip"), {"-q", "-P", password, "probe.zip", entry}, Folder());
         ASSERT_EQ(result.exitCode, 0) << result.err.constData();
         QFile::remove(m_dir.filePath(entry));
     }
@@ -125,13 +126,16 @@ TEST_F(SettingsArchiveTest, ArchiveWrittenByTheProgramIsReadByUnzip)
     const auto info = RunProgram(QStringLiteral("zipinfo"), {"-v", Archive()});
     ASSERT_EQ(info.exitCode, 0);
     const QString details = QString::fromUtf8(info.out);
-    EXPECT_TRUE(details.contains(QRegularExpression("file security status: +encrypted"))) << info.out.constData();
-    EXPECT_TRUE(details.contains(QRegularExpression("MS-DOS file attributes \\(20 hex\\): +arc"))) << info.out.constData();
+    EXPECT_TRUE(details.contains(QRegularExpression("file security status: +encrypted")))
+        << info.out.constData();
+    EXPECT_TRUE(details.contains(QRegularExpression("MS-DOS file attributes \\(20 hex\\): +arc")))
+        << info.out.constData();
     EXPECT_EQ(QString::fromUtf8(info.out).count(QStringLiteral("Central directory entry #")), 1);
 
     const auto wrong = RunProgram(QStringLiteral("unzip"), {"-p", "-P", "not-the-password", Archive()});
     EXPECT_NE(wrong.exitCode, 0);
-    EXPECT_TRUE(FolderEntries() == QStringList{"probe.zip"}) << "no temporary file is left beside the archive";
+    EXPECT_TRUE(FolderEntries() == QStringList{"probe.zip"})
+        << "no temporary file is left beside the archive";
 }
 
 TEST_F(SettingsArchiveTest, ArchiveWrittenByInfoZipIsLoaded)
@@ -155,8 +159,9 @@ TEST_F(SettingsArchiveTest, BrokenArchivesFailWrappedAndChangeNothing)
     const QByteArray goodXml = "<probe><name>x</name></probe>";
     const std::vector<Case> cases = {
         {"missing archive", [](SettingsArchiveTest&) {}, 0, QStringLiteral("Zipfile %1 not found")},
-        {"wrong password", [&](SettingsArchiveTest& t) { t.ZipWithInfoZip(goodXml, QStringLiteral("guessed-wrong")); },
-         0, QString()},
+        {"wrong password",
+         [&](SettingsArchiveTest& t) { t.ZipWithInfoZip(goodXml, QStringLiteral("guessed-wrong")); }, 0,
+         QString()},
         {"damaged archive",
          [&](SettingsArchiveTest& t) {
              t.ZipWithInfoZip(goodXml, t.Password());
@@ -165,9 +170,12 @@ TEST_F(SettingsArchiveTest, BrokenArchivesFailWrappedAndChangeNothing)
          },
          0, QString()},
         {"missing entry",
-         [&](SettingsArchiveTest& t) { t.ZipWithInfoZip(goodXml, t.Password(), QStringLiteral("other.xml")); }, 0,
-         QStringLiteral("probe.xml not found in zipfile %1")},
-        {"malformed XML", [](SettingsArchiveTest& t) { t.ZipWithInfoZip("<probe><name>x</probe>", t.Password()); }, 1,
+         [&](SettingsArchiveTest& t) {
+             t.ZipWithInfoZip(goodXml, t.Password(), QStringLiteral("other.xml"));
+         },
+         0, QStringLiteral("probe.xml not found in zipfile %1")},
+        {"malformed XML",
+         [](SettingsArchiveTest& t) { t.ZipWithInfoZip("<probe><name>x</probe>", t.Password()); }, 1,
          QStringLiteral("XML parse error")},
     };
     for (const Case& c : cases) {
@@ -321,7 +329,8 @@ TEST(SettingsReadChildValue, MissingChildLogsWarningAndRaisesWhenRequired)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Child needed not found"));
     }
-    EXPECT_TRUE(required.Lines().contains(QStringLiteral("ChildNode needed not found, using default value ''")));
+    EXPECT_TRUE(
+        required.Lines().contains(QStringLiteral("ChildNode needed not found, using default value ''")));
 }
 
 TEST_F(SettingsArchiveTest, LoadFailureIsLoggedAsError)
@@ -329,7 +338,8 @@ TEST_F(SettingsArchiveTest, LoadFailureIsLoggedAsError)
     const test::ScopedDataHome home;
     test::LogCapture log;
     EXPECT_THROW(TSettings::Create<TProbeSettings>(Folder()), ApplicationException);
-    EXPECT_TRUE(log.Lines().contains(QStringLiteral("Error loading settings TProbeSettings:error in TProbeSettings.Load@0")))
+    EXPECT_TRUE(log.Lines().contains(
+        QStringLiteral("Error loading settings TProbeSettings:error in TProbeSettings.Load@0")))
         << log.Lines().toStdString();
 }
 

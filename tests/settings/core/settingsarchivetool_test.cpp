@@ -29,13 +29,15 @@ protected:
 
 TEST_F(SettingsArchiveToolTest, PackAndUnpackRoundTripReadableByUnzip)
 {
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<user version=\"20120717\">\n  <name>Jörg</name>\n</user>\n";
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<user version=\"20120717\">\n  "
+                           "<name>Jörg</name>\n</user>\n";
     ASSERT_TRUE(test::WriteAll(Path("source.xml"), xml));
 
     const auto pack = Tool({"pack", Path("source.xml"), Path("user.zip")});
     ASSERT_EQ(pack.exitCode, 0) << pack.err.constData();
 
-    const auto unzip = test::RunProgram("unzip", {"-p", "-P", test::SettingsPasswordText(), Path("user.zip"), "user.xml"});
+    const auto unzip =
+        test::RunProgram("unzip", {"-p", "-P", test::SettingsPasswordText(), Path("user.zip"), "user.xml"});
     EXPECT_EQ(unzip.exitCode, 0);
     EXPECT_EQ(unzip.out, xml) << "stored as it stands, under the archive's entry name";
 
@@ -58,7 +60,8 @@ TEST_F(SettingsArchiveToolTest, RefusesBrokenInputWithoutWritingAnything)
 
     const auto missing = Tool({"unpack", Path("absent.zip")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("Zipfile " + Path("absent.zip").toUtf8() + " not found")) << missing.err.constData();
+    EXPECT_TRUE(missing.err.contains("Zipfile " + Path("absent.zip").toUtf8() + " not found"))
+        << missing.err.constData();
 
     EXPECT_EQ(Tool({"pack", Path("only-one-argument.xml")}).exitCode, 2);
     EXPECT_EQ(test::RunProgram(kTool, {"--config", Path("absent.ini"), "unpack", Path("x.zip")}).exitCode, 1);

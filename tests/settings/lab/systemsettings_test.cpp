@@ -96,12 +96,13 @@ TEST_F(SystemSettingsTest, StagedArchivePointsEveryServiceAtTheLabSimulator)
     EXPECT_EQ(upload->Password, QStringLiteral("Up9:Ftp4"));
 
     const TKvrSystemSettingsUrls& urls = settings->KvrUrls();
-    for (const QString& path : {urls.Version, urls.System, urls.Order, urls.Check, urls.Upload, urls.Articles,
-                                urls.Bon, urls.PluginDownload, urls.PrepareFtp, urls.Support, urls.SupportFile,
-                                urls.Register, urls.Dealer, urls.Download, urls.Homepage, urls.Faq, urls.Filebase})
+    for (const QString& path :
+         {urls.Version, urls.System, urls.Order, urls.Check, urls.Upload, urls.Articles, urls.Bon,
+          urls.PluginDownload, urls.PrepareFtp, urls.Support, urls.SupportFile, urls.Register, urls.Dealer,
+          urls.Download, urls.Homepage, urls.Faq, urls.Filebase})
         EXPECT_TRUE(path.startsWith(QLatin1Char('/'))) << path.toStdString();
-    for (const QString& url : {urls.Card, urls.Pay, urls.News, urls.Agb, urls.OmbralinkNewUser, urls.OmbralinkLogin,
-                               urls.OmbralinkHelp})
+    for (const QString& url : {urls.Card, urls.Pay, urls.News, urls.Agb, urls.OmbralinkNewUser,
+                               urls.OmbralinkLogin, urls.OmbralinkHelp})
         EXPECT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1:47180/"))) << url.toStdString();
 
     EXPECT_TRUE(settings->IsSupportedFile(QStringLiteral("urlaub/IMG_0001.JPG")));
@@ -187,8 +188,9 @@ TEST_F(SystemSettingsTest, BadListEntriesNameTheirPlace)
 
     QByteArray badQuality = kMinimalXml;
     badQuality.replace("width=\"640\"", "width=\"wide\"");
-    EXPECT_TRUE(LoadError(badQuality).contains(QStringLiteral("error in TSystemSettingsImageQuality.Load | "
-                                                             "'wide' is not a valid integer value")));
+    EXPECT_TRUE(LoadError(badQuality)
+                    .contains(QStringLiteral("error in TSystemSettingsImageQuality.Load | "
+                                             "'wide' is not a valid integer value")));
 
     QByteArray badMethod = kMinimalXml;
     badMethod.replace("<dpi>", "<resizemethod>bicubic</resizemethod><dpi>");
@@ -270,9 +272,10 @@ TEST_F(SystemSettingsTest, SupportedFileWithEmptyEntryAcceptsNamesWithoutExtensi
 
 TEST(SystemSettingsResizeMethod, NamesAndParsing)
 {
-    const std::vector<std::pair<QString, TResizeMethod>> cases = {
-        {"", TResizeMethod::ImageMagick}, {"ImageMagick", TResizeMethod::ImageMagick},
-        {"STRETCHBLT", TResizeMethod::StretchBlt}, {"bitmap32", TResizeMethod::Bitmap32}};
+    const std::vector<std::pair<QString, TResizeMethod>> cases = {{"", TResizeMethod::ImageMagick},
+                                                                  {"ImageMagick", TResizeMethod::ImageMagick},
+                                                                  {"STRETCHBLT", TResizeMethod::StretchBlt},
+                                                                  {"bitmap32", TResizeMethod::Bitmap32}};
     for (const auto& [text, method] : cases) {
         EXPECT_EQ(TSystemSettings::ParseResizeMethod(text), method) << text.toStdString();
         EXPECT_EQ(TSystemSettings::ParseResizeMethod(TSystemSettings::ResizeMethodName(method)), method);

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/settings/lab/kvrsystemsettings.h"
+#include "settings/core/settingsarchive.h"
+#include "settings/lab/systemsettings.h"
 #include "settings/plugins/plugininfo.h"
 #include "settings/plugins/plugininfocrawler.h"
 #include "settings/plugins/pluginsettings.h"
 #include "settings/plugins/pluginversiongate.h"
-#include "settings/core/settingsarchive.h"
-#include "settings/lab/systemsettings.h"
 #include "support/homearchivefixture.h"
 #include "support/settingsfixture.h"
 #include "support/thrownmessage.h"
@@ -26,9 +26,10 @@ const QString kWithoutBuild = QStringLiteral(KVR_TEST_PLUGIN_BIN "/nobuildplugin
 
 QByteArray Descriptor(const QString& id, const QString& version = QStringLiteral("1.2"))
 {
-    return QStringLiteral("<system version=\"%1\"><id>%2</id><name>Name %2</name>"
-                          "<description>Beschreibung</description><productcategories><c>1</c></productcategories>"
-                          "</system>")
+    return QStringLiteral(
+               "<system version=\"%1\"><id>%2</id><name>Name %2</name>"
+               "<description>Beschreibung</description><productcategories><c>1</c></productcategories>"
+               "</system>")
         .arg(version, id.toHtmlEscaped())
         .toUtf8();
 }
@@ -54,7 +55,8 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(PluginFolder(name)));
         if (!library.isEmpty()) {
-            ASSERT_TRUE(QFile::copy(library, PluginFolder(name) + QLatin1Char('/') + name + QStringLiteral(".so")));
+            ASSERT_TRUE(
+                QFile::copy(library, PluginFolder(name) + QLatin1Char('/') + name + QStringLiteral(".so")));
         }
         if (!xml.isEmpty())
             WriteDescriptor(name, xml);
@@ -62,9 +64,9 @@ protected:
 
     void WriteDescriptor(const QString& name, const QByteArray& xml) const
     {
-        TSettingsArchive::WriteEntry(PluginFolder(name) + QStringLiteral("/system.zip"), QStringLiteral("system.xml"),
-                                     xml, TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                     TSettingsArchive::WriteMode::NewArchive);
+        TSettingsArchive::WriteEntry(PluginFolder(name) + QStringLiteral("/system.zip"),
+                                     QStringLiteral("system.xml"), xml, TSettings::GetSettingsZipPassword(),
+                                     QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
     }
 
     /// The crawl's error as its message and context lines.
@@ -88,13 +90,15 @@ TEST_F(PluginInfoCrawlerTest, NoPluginsFolderGivesNoPlugins)
 
 TEST_F(PluginInfoCrawlerTest, EveryFolderWithItsSharedObjectIsAPlugin)
 {
-    MakePlugin(QStringLiteral("Kalender"), kWithBuild, Descriptor(QStringLiteral("kalender"), QStringLiteral("2.1")));
+    MakePlugin(QStringLiteral("Kalender"), kWithBuild,
+               Descriptor(QStringLiteral("kalender"), QStringLiteral("2.1")));
     MakePlugin(QStringLiteral("Fotobuch"), kWithoutBuild,
                "<system version=\"1.0\"><id>fotobuch</id><name>Fotobuch</name></system>");
     MakePlugin(QStringLiteral("OhneBibliothek"), QString(), Descriptor(QStringLiteral("ohne")));
     // A shared object of another name does not make a plugin either.
     MakePlugin(QStringLiteral("Falsch"), QString(), Descriptor(QStringLiteral("falsch")));
-    ASSERT_TRUE(QFile::copy(kWithBuild, PluginFolder(QStringLiteral("Falsch")) + QStringLiteral("/anders.so")));
+    ASSERT_TRUE(
+        QFile::copy(kWithBuild, PluginFolder(QStringLiteral("Falsch")) + QStringLiteral("/anders.so")));
     ASSERT_TRUE(test::WriteAll(AppDir() + QStringLiteral("/plugins/lose.so"), "x"));
 
     test::LogCapture log;
@@ -116,7 +120,8 @@ TEST_F(PluginInfoCrawlerTest, EveryFolderWithItsSharedObjectIsAPlugin)
     ASSERT_NE(fotobuch, nullptr);
     EXPECT_EQ(fotobuch->DllBuild(), QStringLiteral("Version Info Not Available"));
     EXPECT_EQ(fotobuch->Settings().Description, QString());
-    EXPECT_TRUE(log.Lines().contains(QStringLiteral("ChildNode description not found, using default value ''")))
+    EXPECT_TRUE(
+        log.Lines().contains(QStringLiteral("ChildNode description not found, using default value ''")))
         << log.Lines().toStdString();
 
     // A second crawl starts again.
@@ -128,8 +133,10 @@ TEST_F(PluginInfoCrawlerTest, EveryFolderWithItsSharedObjectIsAPlugin)
 
 TEST_F(PluginInfoCrawlerTest, TheLastPluginOfAnIdWins)
 {
-    MakePlugin(QStringLiteral("Eins"), kWithBuild, Descriptor(QStringLiteral("Doppelt"), QStringLiteral("1")));
-    MakePlugin(QStringLiteral("Zwei"), kWithBuild, Descriptor(QStringLiteral("doppelt"), QStringLiteral("2")));
+    MakePlugin(QStringLiteral("Eins"), kWithBuild,
+               Descriptor(QStringLiteral("Doppelt"), QStringLiteral("1")));
+    MakePlugin(QStringLiteral("Zwei"), kWithBuild,
+               Descriptor(QStringLiteral("doppelt"), QStringLiteral("2")));
     TPluginInfoCrawler crawler(AppDir());
     crawler.Crawl();
     ASSERT_EQ(crawler.Count(), 2);
@@ -146,19 +153,21 @@ TEST_F(PluginInfoCrawlerTest, ADamagedDescriptorFailsTheCrawlNamingIt)
         const char* inner;
     } cases[] = {
         {"no descriptor", [](const QString&) {}, "error in TPluginSettings.Load@0"},
-        {"no archive", [](const QString& f) { test::WriteAll(f + QStringLiteral("/system.zip"), "kein zip"); },
+        {"no archive",
+         [](const QString& f) { test::WriteAll(f + QStringLiteral("/system.zip"), "kein zip"); },
          "error in TPluginSettings.Load@0"},
         {"no document",
          [](const QString& f) {
-             TSettingsArchive::WriteEntry(f + QStringLiteral("/system.zip"), QStringLiteral("other.xml"), "<a/>",
-                                          TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+             TSettingsArchive::WriteEntry(f + QStringLiteral("/system.zip"), QStringLiteral("other.xml"),
+                                          "<a/>", TSettings::GetSettingsZipPassword(),
+                                          QDateTime::currentDateTime(),
                                           TSettingsArchive::WriteMode::NewArchive);
          },
          "error in TPluginSettings.Load@0"},
         {"wrong password",
          [](const QString& f) {
-             TSettingsArchive::WriteEntry(f + QStringLiteral("/system.zip"), QStringLiteral("system.xml"), "<a/>",
-                                          "falsch", QDateTime::currentDateTime(),
+             TSettingsArchive::WriteEntry(f + QStringLiteral("/system.zip"), QStringLiteral("system.xml"),
+                                          "<a/>", "falsch", QDateTime::currentDateTime(),
                                           TSettingsArchive::WriteMode::NewArchive);
          },
          "error in TPluginSettings.Load@0"},
@@ -166,7 +175,8 @@ TEST_F(PluginInfoCrawlerTest, ADamagedDescriptorFailsTheCrawlNamingIt)
          [](const QString& f) {
              TSettingsArchive::WriteEntry(f + QStringLiteral("/system.zip"), QStringLiteral("system.xml"),
                                           "<system><id>x</system>", TSettings::GetSettingsZipPassword(),
-                                          QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
+                                          QDateTime::currentDateTime(),
+                                          TSettingsArchive::WriteMode::NewArchive);
          },
          "error in TPluginSettings.Load@1"},
     };
@@ -187,9 +197,11 @@ TEST_F(PluginInfoCrawlerTest, ADescriptorIdThatIsNoPlainNameIsRefused)
         QDir(AppDir() + QStringLiteral("/plugins")).removeRecursively();
         MakePlugin(QStringLiteral("Boese"), kWithBuild, Descriptor(QString::fromLatin1(id)));
         const QString error = CrawlError();
-        EXPECT_TRUE(error.startsWith(QStringLiteral("TPluginInfo.Load | error in TPluginSettings.Load@3 | Plugin id '")))
+        EXPECT_TRUE(error.startsWith(
+            QStringLiteral("TPluginInfo.Load | error in TPluginSettings.Load@3 | Plugin id '")))
             << id << ": " << error.toStdString();
-        EXPECT_TRUE(error.contains(PluginFolder(QStringLiteral("Boese")) + QStringLiteral("/system.zip"))) << id;
+        EXPECT_TRUE(error.contains(PluginFolder(QStringLiteral("Boese")) + QStringLiteral("/system.zip")))
+            << id;
     }
     EXPECT_TRUE(TPluginSettings::IsBareName(QStringLiteral("Kalender 2.0")));
     EXPECT_TRUE(TPluginSettings::IsBareName(QString()));
@@ -200,8 +212,8 @@ TEST_F(PluginInfoCrawlerTest, DescriptorsAreNeverWrittenAndOfferedPluginsComeFro
     TPluginInfo offered;
     EXPECT_FALSE(offered.IsInstalled());
     offered.Settings().AssignSystemSettingsPlugin({QStringLiteral("kalender"), QStringLiteral("Fotokalender"),
-                                                   QStringLiteral("D"), QStringLiteral("2.1"), QStringLiteral("2.0"),
-                                                   QStringLiteral("12")});
+                                                   QStringLiteral("D"), QStringLiteral("2.1"),
+                                                   QStringLiteral("2.0"), QStringLiteral("12")});
     EXPECT_EQ(offered.Settings().Id, QStringLiteral("kalender"));
     EXPECT_EQ(offered.Settings().Name, QStringLiteral("Fotokalender"));
     EXPECT_EQ(offered.Settings().Version, QString());
@@ -212,8 +224,10 @@ TEST_F(PluginInfoCrawlerTest, DescriptorsAreNeverWrittenAndOfferedPluginsComeFro
 
 TEST_F(PluginInfoCrawlerTest, ATooOldPluginIsStillFoundAndTheGateReadsTheSystemSettings)
 {
-    MakePlugin(QStringLiteral("Kalender"), kWithBuild, Descriptor(QStringLiteral("Kalender"), QStringLiteral("1.10")));
-    MakePlugin(QStringLiteral("Fotobuch"), kWithoutBuild, Descriptor(QStringLiteral("fotobuch"), QStringLiteral("1.5")));
+    MakePlugin(QStringLiteral("Kalender"), kWithBuild,
+               Descriptor(QStringLiteral("Kalender"), QStringLiteral("1.10")));
+    MakePlugin(QStringLiteral("Fotobuch"), kWithoutBuild,
+               Descriptor(QStringLiteral("fotobuch"), QStringLiteral("1.5")));
     MakePlugin(QStringLiteral("Neu"), kWithBuild, Descriptor(QStringLiteral("neu"), QStringLiteral("0.1")));
     TPluginInfoCrawler crawler(AppDir());
     crawler.Crawl();
@@ -223,17 +237,18 @@ TEST_F(PluginInfoCrawlerTest, ATooOldPluginIsStillFoundAndTheGateReadsTheSystemS
     const qsizetype begin = system.indexOf("<pluginversions>");
     const qsizetype end = system.indexOf("</pluginversions>");
     ASSERT_TRUE(begin > 0 && end > begin);
-    system.replace(begin, end - begin,
-                   "<pluginversions><kalender title=\"K\" currVersion=\"2.0\" minVersion=\"1.9\" minBuild=\"2.0.0.9\"/>"
-                   "<fotobuch title=\"F\" currVersion=\"1.6\" minVersion=\"1.0\" minBuild=\"57\"/>");
+    system.replace(
+        begin, end - begin,
+        "<pluginversions><kalender title=\"K\" currVersion=\"2.0\" minVersion=\"1.9\" minBuild=\"2.0.0.9\"/>"
+        "<fotobuch title=\"F\" currVersion=\"1.6\" minVersion=\"1.0\" minBuild=\"57\"/>");
     WriteHomeArchive(system);
     const auto settings = TSettings::Create<TKvrSystemSettings>();
 
     QString minVersion;
     QString minBuild;
     // "1.10" < "1.9" as text, though the build meets its minimum.
-    EXPECT_TRUE(TPluginVersionGate::IsTooOld(*crawler.FindById(QStringLiteral("kalender")), *settings, &minVersion,
-                                             &minBuild));
+    EXPECT_TRUE(TPluginVersionGate::IsTooOld(*crawler.FindById(QStringLiteral("kalender")), *settings,
+                                             &minVersion, &minBuild));
     EXPECT_EQ(minVersion, QStringLiteral("1.9"));
     EXPECT_EQ(minBuild, QStringLiteral("2.0.0.9"));
     // A shared object without build text counts as build 0.
@@ -241,8 +256,8 @@ TEST_F(PluginInfoCrawlerTest, ATooOldPluginIsStillFoundAndTheGateReadsTheSystemS
     EXPECT_TRUE(TPluginVersionGate::IsUpdateForced(crawler.FindById(QStringLiteral("fotobuch")),
                                                    &settings->PluginVersions().at(1)));
     // Not listed: nothing holds it back, and no update is offered.
-    EXPECT_FALSE(TPluginVersionGate::IsTooOld(*crawler.FindById(QStringLiteral("neu")), *settings, &minVersion,
-                                              &minBuild));
+    EXPECT_FALSE(TPluginVersionGate::IsTooOld(*crawler.FindById(QStringLiteral("neu")), *settings,
+                                              &minVersion, &minBuild));
     EXPECT_EQ(minVersion, QString());
     EXPECT_FALSE(TPluginVersionGate::IsUpdateOffered(crawler.FindById(QStringLiteral("neu")), nullptr));
 }
@@ -274,13 +289,15 @@ TEST(PluginVersionGateTest, VersionsCompareAsTextAndBuildsAsDottedNumbers)
         const QString v = QString::fromLatin1(c.version);
         const QString b = QString::fromLatin1(c.build);
         const auto where = std::string(c.version) + " / " + c.build;
-        EXPECT_EQ(TPluginVersionGate::IsTooOld(v, b, c.listed.MinVersion, c.listed.MinBuild), c.tooOld) << where;
+        EXPECT_EQ(TPluginVersionGate::IsTooOld(v, b, c.listed.MinVersion, c.listed.MinBuild), c.tooOld)
+            << where;
         EXPECT_EQ(TPluginVersionGate::IsUpdateOffered(v, b, c.listed), c.offered) << where;
         EXPECT_EQ(TPluginVersionGate::IsUpdateForced(v, b, c.listed), c.forced) << where;
     }
     // Offers and forced updates need a plugin that is installed.
     TPluginInfo offered;
-    const TSystemSettingsPlugin listed{QStringLiteral("p"), {}, {}, QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("9")};
+    const TSystemSettingsPlugin listed{QStringLiteral("p"), {}, {}, QStringLiteral("9"), QStringLiteral("9"),
+                                       QStringLiteral("9")};
     EXPECT_FALSE(TPluginVersionGate::IsUpdateOffered(&offered, &listed));
     EXPECT_FALSE(TPluginVersionGate::IsUpdateForced(&offered, &listed));
     EXPECT_FALSE(TPluginVersionGate::IsUpdateForced(nullptr, &listed));

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/plugins/pluginsusersettings.h"
 #include "settings/core/settings.h"
+#include "settings/plugins/pluginsusersettings.h"
 #include "support/scopedlog.h"
 #include "support/thrownmessage.h"
 
@@ -55,12 +55,14 @@ TEST(PluginsUserSettingsTest, ANewObjectHasTheDefaults)
 
     // Saved into an empty element, in the written order.
     TPluginsUserSettings fresh;
-    EXPECT_EQ(RoundTrip("<plugins/>", fresh).toStdString(),
-              std::string("<plugins><advancedMode><active>False</active><imageareaseparation>False</imageareaseparation>"
-                             "<grid><active>True</active><visible>True</visible><layoutDisabled>none</layoutDisabled></grid>"
-                             "</advancedMode><explorer><sorting>filename</sorting><sortdirection>ascending</sortdirection>"
-                             "<thumbs>medium</thumbs><display>thumbsMedium</display><previewOnHover>False</previewOnHover>"
-                             "<imageSelectionSynchronization>False</imageSelectionSynchronization></explorer></plugins>"));
+    EXPECT_EQ(
+        RoundTrip("<plugins/>", fresh).toStdString(),
+        std::string(
+            "<plugins><advancedMode><active>False</active><imageareaseparation>False</imageareaseparation>"
+            "<grid><active>True</active><visible>True</visible><layoutDisabled>none</layoutDisabled></grid>"
+            "</advancedMode><explorer><sorting>filename</sorting><sortdirection>ascending</sortdirection>"
+            "<thumbs>medium</thumbs><display>thumbsMedium</display><previewOnHover>False</previewOnHover>"
+            "<imageSelectionSynchronization>False</imageSelectionSynchronization></explorer></plugins>"));
 }
 
 TEST(PluginsUserSettingsTest, ARoundTripKeepsTheValuesAndEverythingUnknown)
@@ -103,20 +105,22 @@ TEST(PluginsUserSettingsTest, ARoundTripKeepsTheValuesAndEverythingUnknown)
     EXPECT_FALSE(settings.Explorer().PreviewOnHover);
     EXPECT_TRUE(settings.Explorer().ImageSelectionSynchronization) << "true when absent";
 
-    EXPECT_EQ(saved.toStdString(),
-              std::string(
-                  "<plugins owner=\"plugin\"><future>von einem Assistenten</future><!-- ein Kommentar -->\n"
-                  "<plugin id=\"Kalender\"><own>eigenes</own>"
-                  "<workingdirectory>%homedir%\\plugins\\Kalender</workingdirectory><lastprojectnumber>7</lastprojectnumber>"
-                  "<options><option name=\"format\">A4 quer</option><option name=\"leer\"/>"
-                  "<option name=\"format\">doppelt</option></options></plugin>"
-                  "<plugin id=\"Fotobuch\"><workingdirectory/><lastprojectnumber>0</lastprojectnumber></plugin>"
-                  "<advancedMode><mine/><active>True</active><imageareaseparation>False</imageareaseparation>"
-                  "<grid><raster>5</raster><active>False</active><visible>False</visible>"
-                  "<layoutDisabled>forbidden</layoutDisabled></grid></advancedMode>"
-                  "<explorer><sorting>exifCaptureDate</sorting><sortdirection>descending</sortdirection>"
-                  "<thumbs>medium</thumbs><display>details</display><previewOnHover>False</previewOnHover>"
-                  "<imageSelectionSynchronization>True</imageSelectionSynchronization></explorer></plugins>"));
+    EXPECT_EQ(
+        saved.toStdString(),
+        std::string(
+            "<plugins owner=\"plugin\"><future>von einem Assistenten</future><!-- ein Kommentar -->\n"
+            "<plugin id=\"Kalender\"><own>eigenes</own>"
+            "<workingdirectory>%homedir%\\plugins\\Kalender</workingdirectory><lastprojectnumber>7</"
+            "lastprojectnumber>"
+            "<options><option name=\"format\">A4 quer</option><option name=\"leer\"/>"
+            "<option name=\"format\">doppelt</option></options></plugin>"
+            "<plugin id=\"Fotobuch\"><workingdirectory/><lastprojectnumber>0</lastprojectnumber></plugin>"
+            "<advancedMode><mine/><active>True</active><imageareaseparation>False</imageareaseparation>"
+            "<grid><raster>5</raster><active>False</active><visible>False</visible>"
+            "<layoutDisabled>forbidden</layoutDisabled></grid></advancedMode>"
+            "<explorer><sorting>exifCaptureDate</sorting><sortdirection>descending</sortdirection>"
+            "<thumbs>medium</thumbs><display>details</display><previewOnHover>False</previewOnHover>"
+            "<imageSelectionSynchronization>True</imageSelectionSynchronization></explorer></plugins>"));
 
     // What was written reads back to the same and writes the same again.
     TPluginsUserSettings again;
@@ -127,7 +131,8 @@ TEST(PluginsUserSettingsTest, ARoundTripKeepsTheValuesAndEverythingUnknown)
 TEST(PluginsUserSettingsTest, SavingWritesTheListAsItIsNow)
 {
     TPluginsUserSettings settings;
-    QDomDocument document = Parse(R"(<plugins><plugin id="alt"><own/></plugin><plugin id="bleibt" extra="1"><own/></plugin></plugins>)");
+    QDomDocument document = Parse(
+        R"(<plugins><plugin id="alt"><own/></plugin><plugin id="bleibt" extra="1"><own/></plugin></plugins>)");
     QDomElement plugins = document.documentElement();
     settings.Load(plugins);
     settings.Item(0).Id = QStringLiteral("umbenannt");
@@ -139,10 +144,13 @@ TEST(PluginsUserSettingsTest, SavingWritesTheListAsItIsNow)
     QStringList written;
     for (QDomElement e = plugins.firstChildElement(QStringLiteral("plugin")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("plugin")))
-        written << e.attribute(QStringLiteral("id")) + QLatin1Char(':') + QString::number(e.elementsByTagName(QStringLiteral("own")).size());
+        written << e.attribute(QStringLiteral("id")) + QLatin1Char(':') +
+                       QString::number(e.elementsByTagName(QStringLiteral("own")).size());
     // The settings of a plugin go with its id; an element whose id has no entry any more goes.
-    EXPECT_EQ(written, (QStringList{QStringLiteral("umbenannt:0"), QStringLiteral("bleibt:1"), QStringLiteral("neu:0")}));
-    EXPECT_EQ(plugins.firstChildElement().nextSiblingElement().attribute(QStringLiteral("extra")), QStringLiteral("1"));
+    EXPECT_EQ(written, (QStringList{QStringLiteral("umbenannt:0"), QStringLiteral("bleibt:1"),
+                                    QStringLiteral("neu:0")}));
+    EXPECT_EQ(plugins.firstChildElement().nextSiblingElement().attribute(QStringLiteral("extra")),
+              QStringLiteral("1"));
 }
 
 TEST(PluginsUserSettingsTest, LookupsIgnoreCaseAndAMissingSettingRaises)
@@ -154,8 +162,9 @@ TEST(PluginsUserSettingsTest, LookupsIgnoreCaseAndAMissingSettingRaises)
     EXPECT_TRUE(settings.HasPluginSetting(QStringLiteral("kaLENDER")));
     EXPECT_FALSE(settings.HasPluginSetting(QStringLiteral("fotobuch")));
     EXPECT_EQ(settings.FindPluginSetting(QStringLiteral("fotobuch")), nullptr);
-    EXPECT_EQ(test::ThrownMessage([&] { settings.GetPluginSetting(QStringLiteral("fotobuch")); }),
-              QStringLiteral("TPluginsUserSettings.GetPluginSetting: Pluginsetting for id fotobuch not found"));
+    EXPECT_EQ(
+        test::ThrownMessage([&] { settings.GetPluginSetting(QStringLiteral("fotobuch")); }),
+        QStringLiteral("TPluginsUserSettings.GetPluginSetting: Pluginsetting for id fotobuch not found"));
 }
 
 TEST(PluginsUserSettingsTest, AssignAndEqualsCompareTheFourValues)
@@ -196,7 +205,8 @@ TEST(PluginsUserSettingsTest, TheExplorerReadsTheOlderThumbnailSizeAndWritesBoth
     } cases[] = {
         {"<thumbsize>large</thumbsize>", TExplorerDisplay::ThumbsLarge, "large", "thumbsLarge"},
         {"<thumbsize>SMALL</thumbsize>", TExplorerDisplay::ThumbsSmall, "small", "thumbsSmall"},
-        {"<display>details</display><thumbsize>large</thumbsize>", TExplorerDisplay::Details, "medium", "details"},
+        {"<display>details</display><thumbsize>large</thumbsize>", TExplorerDisplay::Details, "medium",
+         "details"},
         {"<display>thumbslarge</display>", TExplorerDisplay::ThumbsLarge, "large", "thumbsLarge"},
         {"", TExplorerDisplay::ThumbsMedium, "medium", "thumbsMedium"},
     };
@@ -210,8 +220,10 @@ TEST(PluginsUserSettingsTest, TheExplorerReadsTheOlderThumbnailSizeAndWritesBoth
         EXPECT_EQ(explorer.Sorting, TExplorerSorting::FileDate);
         EXPECT_TRUE(explorer.PreviewOnHover) << "true when absent";
         explorer.Save(element);
-        EXPECT_EQ(element.firstChildElement(QStringLiteral("thumbs")).text(), QString::fromLatin1(c.thumbs)) << c.children;
-        EXPECT_EQ(element.firstChildElement(QStringLiteral("display")).text(), QString::fromLatin1(c.written)) << c.children;
+        EXPECT_EQ(element.firstChildElement(QStringLiteral("thumbs")).text(), QString::fromLatin1(c.thumbs))
+            << c.children;
+        EXPECT_EQ(element.firstChildElement(QStringLiteral("display")).text(), QString::fromLatin1(c.written))
+            << c.children;
     }
 }
 
@@ -227,7 +239,8 @@ TEST(PluginsUserSettingsTest, UnknownExplorerTextsStopTheLoadButUnknownLayoutTex
         {"<explorer/>", "Child sorting not found"},
         {"<explorer><sorting>filename</sorting><sortdirection>up</sortdirection></explorer>",
          "Value up is not a valid sort direction"},
-        {"<explorer><sorting>filename</sorting><display>huge</display></explorer>", "Value huge not a valid display type"},
+        {"<explorer><sorting>filename</sorting><display>huge</display></explorer>",
+         "Value huge not a valid display type"},
         {"<explorer><sorting>filename</sorting><thumbsize>details</thumbsize></explorer>",
          "Value details not a valid thumbsize"},
         {"<explorer><sorting>filename</sorting><previewOnHover>vielleicht</previewOnHover></explorer>",
@@ -241,40 +254,53 @@ TEST(PluginsUserSettingsTest, UnknownExplorerTextsStopTheLoadButUnknownLayoutTex
             << c.xml;
     }
 
-    for (const char* text : {"", "<layoutDisabled>sometimes</layoutDisabled>", "<layoutDisabled>Disabled</layoutDisabled>"}) {
-        QDomDocument document = Parse(QByteArray("<advancedMode><active>1</active><imageareaseparation>True</imageareaseparation>"
-                                                 "<grid><active>True</active><visible>True</visible>") +
-                                      text + "</grid></advancedMode>");
+    for (const char* text :
+         {"", "<layoutDisabled>sometimes</layoutDisabled>", "<layoutDisabled>Disabled</layoutDisabled>"}) {
+        QDomDocument document =
+            Parse(QByteArray("<advancedMode><active>1</active><imageareaseparation>True</imageareaseparation>"
+                             "<grid><active>True</active><visible>True</visible>") +
+                  text + "</grid></advancedMode>");
         TPluginsUserSettingsAdvancedMode advanced;
         advanced.LayoutDisabled = TPluginsLayoutDisabled::Forbidden;
         advanced.Load(document.documentElement());
-        EXPECT_EQ(advanced.LayoutDisabled, QByteArray(text).contains(">Disabled<") ? TPluginsLayoutDisabled::Disabled
-                                                                                 : TPluginsLayoutDisabled::None)
+        EXPECT_EQ(advanced.LayoutDisabled, QByteArray(text).contains(">Disabled<")
+                                               ? TPluginsLayoutDisabled::Disabled
+                                               : TPluginsLayoutDisabled::None)
             << text;
         EXPECT_TRUE(advanced.Active);
         EXPECT_TRUE(advanced.ImageAreaSeparation);
     }
     TPluginsUserSettingsAdvancedMode advanced;
-    EXPECT_EQ(test::ThrownContext([&] { advanced.Load(Parse("<advancedMode><active>True</active></advancedMode>").documentElement()); }),
+    EXPECT_EQ(test::ThrownContext([&] {
+                  advanced.Load(
+                      Parse("<advancedMode><active>True</active></advancedMode>").documentElement());
+              }),
               QStringLiteral("TPluginsUserSettingsAdvancedMode.Load | Child grid not found"));
 }
 
 TEST(PluginsUserSettingsTest, APluginWithoutOptionsWritesNone)
 {
     TPluginsUserSettings settings;
-    const QString saved = RoundTrip(R"(<plugins><plugin id="x"><options><option name="a">1</option></options></plugin></plugins>)", settings);
+    const QString saved = RoundTrip(
+        R"(<plugins><plugin id="x"><options><option name="a">1</option></options></plugin></plugins>)",
+        settings);
     EXPECT_TRUE(saved.contains(QStringLiteral("<options>")));
     settings.Item(0).Options.clear();
     QDomDocument document = Parse(saved.toUtf8());
     QDomElement plugins = document.documentElement();
     settings.Save(plugins);
-    EXPECT_TRUE(plugins.elementsByTagName(QStringLiteral("options")).isEmpty()) << Canonical(plugins).toStdString();
+    EXPECT_TRUE(plugins.elementsByTagName(QStringLiteral("options")).isEmpty())
+        << Canonical(plugins).toStdString();
 
-    EXPECT_EQ(test::ThrownContext([&] {
-                  settings.Load(Parse(R"(<plugins><plugin id="x"><lastprojectnumber>sieben</lastprojectnumber></plugin></plugins>)")
-                                    .documentElement());
-              }),
-              QStringLiteral("TXmlObjectList.Load | TPluginConcreteUserSettings.Load | 'sieben' is not a valid integer value"));
+    EXPECT_EQ(
+        test::ThrownContext([&] {
+            settings.Load(
+                Parse(
+                    R"(<plugins><plugin id="x"><lastprojectnumber>sieben</lastprojectnumber></plugin></plugins>)")
+                    .documentElement());
+        }),
+        QStringLiteral("TXmlObjectList.Load | TPluginConcreteUserSettings.Load | 'sieben' is not a valid "
+                       "integer value"));
 }
 
 } // namespace

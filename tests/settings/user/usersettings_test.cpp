@@ -121,7 +121,8 @@ TEST(UserSettingsTest, BaseClassAnswersWithoutAnEditionCustomer)
     EXPECT_EQ(test::ThrownMessage([&] { settings.GetSenderCountry(); }),
               QStringLiteral("TUserSettings.GetSenderCountry: not supported"));
     EXPECT_EQ(test::ThrownMessage([] {
-                  TDirectoryExportUserSettings::SelectionToText(static_cast<TDirectoryExportDirectorySelection>(7));
+                  TDirectoryExportUserSettings::SelectionToText(
+                      static_cast<TDirectoryExportDirectorySelection>(7));
               }),
               QStringLiteral("Unknown value 7 for enum DirectorySelection"));
 }

@@ -5,16 +5,19 @@
 
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
+#include "business/catalogue/haendlerrepository.h"
 #include "business/order/auftrag.h"
 #include "business/orderfiles/auftragdsclines.h"
-#include "business/catalogue/haendlerrepository.h"
 #include "settings/lab/versionsettings.h"
 
 namespace kvr {
 
-TAuftragDscWriterKvr::TAuftragDscWriterKvr(TAuftragDscKontext kontext) : TAuftragDscWriter(std::move(kontext)) {}
+TAuftragDscWriterKvr::TAuftragDscWriterKvr(TAuftragDscKontext kontext) : TAuftragDscWriter(std::move(kontext))
+{
+}
 
-TAuftragDscKontext TAuftragDscWriterKvr::KontextFor(const TKvrUserSettings& user, const TVersionSettings& version,
+TAuftragDscKontext TAuftragDscWriterKvr::KontextFor(const TKvrUserSettings& user,
+                                                    const TVersionSettings& version,
                                                     THaendlerRepository& haendler)
 {
     TAuftragDscKontext kontext;
@@ -55,11 +58,13 @@ void TAuftragDscWriterKvr::WriteHeader()
     WriteLine(TAuftragDscLines::FilialeLine(Kontext().haendlerNr));
     WriteLine(TAuftragDscLines::NameLine(kunde.Name()));
     WriteLine(TAuftragDscLines::StrasseLine(kunde.Strasse()));
-    WriteLine(TAuftragDscLines::PlzLine(kunde.Plz(), auftrag.LieferKundeActive() ? &auftrag.LieferKunde() : nullptr));
+    WriteLine(TAuftragDscLines::PlzLine(kunde.Plz(),
+                                        auftrag.LieferKundeActive() ? &auftrag.LieferKunde() : nullptr));
     WriteLine(TAuftragDscLines::OrtLine(kunde.Ort()));
     WriteLine(TAuftragDscLines::LandLine(kunde.Land()));
-    WriteLine(TAuftragDscLines::ZahlungsartLine(TAuftragDscLines::ZahlungsCode(
-        auftrag.ZahlungsArt(), Kontext().haendlerIstShop, Kontext().haendlerMitPostversand, Kontext().shopWithPostal)));
+    WriteLine(TAuftragDscLines::ZahlungsartLine(
+        TAuftragDscLines::ZahlungsCode(auftrag.ZahlungsArt(), Kontext().haendlerIstShop,
+                                       Kontext().haendlerMitPostversand, Kontext().shopWithPostal)));
 }
 
 } // namespace kvr

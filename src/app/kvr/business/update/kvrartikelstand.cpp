@@ -5,8 +5,9 @@
 
 namespace kvr {
 
-TKvrArtikelStand TKvrArtikelStandReader::Read(const TArtikelRepository& artikel, THaendlerRepository& haendler,
-                                              std::int32_t userHaendlerNr, bool userShopWithPostal)
+TKvrArtikelStand TKvrArtikelStandReader::Read(const TArtikelRepository& artikel,
+                                              THaendlerRepository& haendler, std::int32_t userHaendlerNr,
+                                              bool userShopWithPostal)
 {
     TKvrArtikelStand stand;
     stand.KatalogHaendlerNr = artikel.Haendler().Id();

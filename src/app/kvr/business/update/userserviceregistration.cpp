@@ -4,8 +4,8 @@
 
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/lab/kvrsystemsettings.h"
-#include "app/kvr/settings/user/kvrusersettings.h"
 #include "app/kvr/settings/lab/kvrversionsettings.h"
+#include "app/kvr/settings/user/kvrusersettings.h"
 #include "platform/net/ihttpclient.h"
 #include "settings/application/applicationurlbuilder.h"
 #include "settings/core/installationconfig.h"
@@ -26,7 +26,8 @@ QString AddRawParam(const QString& url, const QString& name, const QString& valu
 
 [[noreturn]] void Unexpected(const QString& what)
 {
-    TLogFile::Instance().Log(QStringLiteral("Unexpected answer of the user service: %1").arg(what), TLogLevel::Error);
+    TLogFile::Instance().Log(QStringLiteral("Unexpected answer of the user service: %1").arg(what),
+                             TLogLevel::Error);
     throw Exception(QStringLiteral("Unerwartete Antwort des Servers"));
 }
 
@@ -38,7 +39,8 @@ QString TUserServiceRegistration::ScrambledSystemInfo() const
 {
     const QByteArray data = TCp1252::ToBytes(TApplicationSettings::Instance().OsCode());
     const QByteArray phrase = TCp1252::ToBytes(TInstallationConfig::Instance().ScramblerKeyPhrase());
-    const QByteArray scrambled = m_digits ? TGcCrypt::Encrypt(data, phrase, m_digits) : TGcCrypt::Encrypt(data, phrase);
+    const QByteArray scrambled =
+        m_digits ? TGcCrypt::Encrypt(data, phrase, m_digits) : TGcCrypt::Encrypt(data, phrase);
     return QString::fromLatin1(scrambled);
 }
 
@@ -78,9 +80,9 @@ void TUserServiceRegistration::UpdateMail(const QString& host)
     const THttpResponse response = m_client.Get(BuildRequestUrl(host));
     QDomDocument answer;
     if (!answer.setContent(response.body)) {
-        TLogFile::Instance().Log(QStringLiteral("Invalid answer of the user service: %1")
-                                     .arg(QString::fromUtf8(response.body)),
-                                 TLogLevel::Error);
+        TLogFile::Instance().Log(
+            QStringLiteral("Invalid answer of the user service: %1").arg(QString::fromUtf8(response.body)),
+            TLogLevel::Error);
         throw Exception(QStringLiteral("Ungültige Antwort des Servers"));
     }
     const QDomElement statusElement = answer.documentElement().firstChildElement(QStringLiteral("status"));

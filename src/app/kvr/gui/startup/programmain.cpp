@@ -17,8 +17,8 @@
 #include "app/kvr/settings/application/kvrregistrypatcher.h"
 #include "app/kvr/settings/application/kvrupdateinfo.h"
 #include "business/catalogue/artikelrepository.h"
-#include "business/pricing/auftragstatistikrechner.h"
 #include "business/catalogue/haendlerrepository.h"
+#include "business/pricing/auftragstatistikrechner.h"
 #include "platform/desktop/applicationsystemanalyzer.h"
 #include "platform/desktop/singleinstancelock.h"
 #include "settings/application/applicationsettingfilechecker.h"
@@ -151,14 +151,16 @@ bool TProgramMain::InitializeSettings()
     TApplicationSettingFileChecker checker(true);
     switch (checker.Execute()) {
     case TApplicationSettingFileChecker::SourceIncomplete:
-        m_parts.ShowErrorDetails(QStringLiteral("Die Konfigurationsdateien sind nicht vollständig vorhanden. Bitte "
-                                                "installieren Sie die Anwendung erneut."),
-                                 checker.Messages());
+        m_parts.ShowErrorDetails(
+            QStringLiteral("Die Konfigurationsdateien sind nicht vollständig vorhanden. Bitte "
+                           "installieren Sie die Anwendung erneut."),
+            checker.Messages());
         return false;
     case TApplicationSettingFileChecker::InstallationIncomplete:
-        m_parts.ShowErrorDetails(QStringLiteral("Die Konfigurationsdateien konnten nicht vollständig installiert "
-                                                "werden. Bitte installieren Sie die Anwendung erneut."),
-                                 checker.Messages());
+        m_parts.ShowErrorDetails(
+            QStringLiteral("Die Konfigurationsdateien konnten nicht vollständig installiert "
+                           "werden. Bitte installieren Sie die Anwendung erneut."),
+            checker.Messages());
         return false;
     default:
         break;
@@ -212,8 +214,9 @@ bool TProgramMain::RunRegistryPatcher()
                                     QDir::cleanPath(TApplicationSettings::GetAppDir()));
         patcher.Execute();
         if (patcher.Changed()) {
-            ShowWarning(QStringLiteral("Für eine verbesserte Integration in den Desktop wurden Systemeinstellungen "
-                                       "vorgenommen.\r\nDas Programm wird deshalb beendet. Bitte starten Sie es erneut."));
+            ShowWarning(QStringLiteral(
+                "Für eine verbesserte Integration in den Desktop wurden Systemeinstellungen "
+                "vorgenommen.\r\nDas Programm wird deshalb beendet. Bitte starten Sie es erneut."));
             return false;
         }
     } catch (const std::exception& e) {
@@ -288,8 +291,9 @@ bool TProgramMain::CheckWorkingDirectory()
         using A = IPrompter::Answer;
         const A answer = Prompter().Show(
             IPrompter::Kind::Warning, QString(),
-            QStringLiteral("Das Arbeitsverzeichnis %1 ist nicht mehr vorhanden.\r\nDrücken Sie OK um die Verzeichnis "
-                           "Einstellungen zu ändern oder Abbrechen \r\num die Fehlerursache zu beheben.")
+            QStringLiteral(
+                "Das Arbeitsverzeichnis %1 ist nicht mehr vorhanden.\r\nDrücken Sie OK um die Verzeichnis "
+                "Einstellungen zu ändern oder Abbrechen \r\num die Fehlerursache zu beheben.")
                 .arg(folder),
             {A::Ok, A::Cancel}, A::Ok);
         if (answer == A::Cancel)

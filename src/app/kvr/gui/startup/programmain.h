@@ -20,8 +20,7 @@ class IImageCoderProbe;
 class TKvrApplicationSettings;
 class TRegistryStore;
 class TSingleInstanceLock;
-template <class T>
-class TApplicationSettingsOwner;
+template <class T> class TApplicationSettingsOwner;
 
 /// What the start-up needs from the screen, the user interface and the online services. The program
 /// uses TProgramMainParts; tests give their own.

@@ -33,13 +33,15 @@ bool TProgramMainParts::RunOnlineUpdate()
 
 void TProgramMainParts::ShowUpdateRequired()
 {
-    ShowWarning(QStringLiteral("Die Version %1 ist nicht mehr aktuell. ").arg(TApplicationSettings::GetFileVersion()),
-                QStringLiteral("Kalvaro - Update erforderlich"));
+    ShowWarning(
+        QStringLiteral("Die Version %1 ist nicht mehr aktuell. ").arg(TApplicationSettings::GetFileVersion()),
+        QStringLiteral("Kalvaro - Update erforderlich"));
 }
 
 void TProgramMainParts::ShowErrorDetails(const QString& message, const QStringList& details)
 {
-    ShowError(details.isEmpty() ? message : message + QStringLiteral("\n\n") + details.join(QLatin1Char('\n')));
+    ShowError(details.isEmpty() ? message
+                                : message + QStringLiteral("\n\n") + details.join(QLatin1Char('\n')));
 }
 
 void TProgramMainParts::ShowException(const QString& message, const std::exception& e)

@@ -1,11 +1,11 @@
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 
-#include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "app/kvr/settings/application/kvrupdateinfo.h"
-#include "app/kvr/settings/user/kvrusersettings.h"
+#include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "app/kvr/settings/lab/kvrversionsettings.h"
-#include "system/stringtools.h"
+#include "app/kvr/settings/user/kvrusersettings.h"
 #include "system/exception.h"
+#include "system/stringtools.h"
 
 namespace kvr {
 
@@ -42,7 +42,8 @@ TKvrApplicationSettings& TKvrApplicationSettings::Instance()
 {
     auto* instance = dynamic_cast<TKvrApplicationSettings*>(&TApplicationSettings::Instance());
     if (instance == nullptr)
-        throw Exception(QStringLiteral("TKvrApplicationSettings.Instance: the application settings are of another class"));
+        throw Exception(QStringLiteral(
+            "TKvrApplicationSettings.Instance: the application settings are of another class"));
     return *instance;
 }
 

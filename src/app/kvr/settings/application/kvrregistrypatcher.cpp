@@ -9,7 +9,8 @@
 
 namespace kvr {
 
-TKvrRegistryPatcher::TKvrRegistryPatcher(TRegistryStore& registry, IImageCoderProbe& coders, QString programDir)
+TKvrRegistryPatcher::TKvrRegistryPatcher(TRegistryStore& registry, IImageCoderProbe& coders,
+                                         QString programDir)
     : m_registry(registry), m_coders(coders), m_programDir(std::move(programDir))
 {
 }
@@ -33,10 +34,12 @@ void TKvrRegistryPatcher::PatchImageMagickPaths()
     const QStringList missing = m_coders.MissingCoders(RequiredCoders());
     if (missing.isEmpty())
         return;
-    TLogFile::Instance().Log(QStringLiteral("ImageMagick coders missing: ") + missing.join(QStringLiteral(", ")),
+    TLogFile::Instance().Log(QStringLiteral("ImageMagick coders missing: ") +
+                                 missing.join(QStringLiteral(", ")),
                              TLogLevel::Error);
-    throw Exception(QStringLiteral("Die Bibliothek ImageMagick konnte nicht gefunden werden. Bitte installieren Sie "
-                                   "die Anwendung erneut."));
+    throw Exception(
+        QStringLiteral("Die Bibliothek ImageMagick konnte nicht gefunden werden. Bitte installieren Sie "
+                       "die Anwendung erneut."));
 }
 
 void TKvrRegistryPatcher::PatchProgramPath()
@@ -49,8 +52,9 @@ void TKvrRegistryPatcher::PatchProgramPath()
     // No installer creates the key here, so the program makes its own key.
     if (m_registry.CreateKey(TRegistryRoot::LocalMachine, key) &&
         m_registry.WriteString(TRegistryRoot::LocalMachine, key, name, m_programDir)) {
-        TLogFile::Instance().Log(QStringLiteral("Replacing value of ProgramPath %1 with %2").arg(old, m_programDir),
-                                 TLogLevel::Warning);
+        TLogFile::Instance().Log(
+            QStringLiteral("Replacing value of ProgramPath %1 with %2").arg(old, m_programDir),
+            TLogLevel::Warning);
     } else {
         TLogFile::Instance().Log(QStringLiteral("Cannot write ProgramPath to registry"), TLogLevel::Error);
     }

@@ -17,7 +17,10 @@ class TKvrRegistryPatcher
 {
 public:
     /// The formats the program cannot do without.
-    static QStringList RequiredCoders() { return {QStringLiteral("JPEG"), QStringLiteral("TIFF"), QStringLiteral("PNG")}; }
+    static QStringList RequiredCoders()
+    {
+        return {QStringLiteral("JPEG"), QStringLiteral("TIFF"), QStringLiteral("PNG")};
+    }
     static QString ProgramKey() { return QStringLiteral("SOFTWARE\\Brevano\\Kalvaro"); }
 
     /// `programDir` is the program folder without a trailing separator.

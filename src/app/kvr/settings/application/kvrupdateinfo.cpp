@@ -28,7 +28,8 @@ QString TimeText(const QDateTime& when)
 QString FailureText(const std::exception& e)
 {
     QString text = ExceptionMessage(e);
-    if (const auto* wrapped = dynamic_cast<const ApplicationException*>(&e); wrapped && !wrapped->Context().empty())
+    if (const auto* wrapped = dynamic_cast<const ApplicationException*>(&e);
+        wrapped && !wrapped->Context().empty())
         text += QStringLiteral(": ") + wrapped->Context().back().text;
     return text;
 }
@@ -53,7 +54,8 @@ TKvrUpdateInfo::~TKvrUpdateInfo()
 
 const TSettingsDescriptor& TKvrUpdateInfo::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("TKvrUpdateInfo"), QStringLiteral("update.zip"), true};
+    static const TSettingsDescriptor descriptor{QStringLiteral("TKvrUpdateInfo"),
+                                                QStringLiteral("update.zip"), true};
     return descriptor;
 }
 

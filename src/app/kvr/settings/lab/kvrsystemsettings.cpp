@@ -7,7 +7,9 @@ namespace kvr {
 
 void TKvrSystemSettingsUrls::ReadEditionKeys(const QDomElement& urls)
 {
-    auto required = [&](const char* name) { return TXmlTools::RequiredChild(urls, QString::fromLatin1(name)).text(); };
+    auto required = [&](const char* name) {
+        return TXmlTools::RequiredChild(urls, QString::fromLatin1(name)).text();
+    };
     auto optional = [&](const char* name) {
         return TSettings::ReadChildValue(urls, QString::fromLatin1(name), QString());
     };
@@ -29,8 +31,8 @@ TKvrSystemSettings::TKvrSystemSettings() : TSystemSettings(std::make_unique<TKvr
 
 const TSettingsDescriptor& TKvrSystemSettings::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("TKvrSystemSettings"), QStringLiteral("system.zip"),
-                                                true};
+    static const TSettingsDescriptor descriptor{QStringLiteral("TKvrSystemSettings"),
+                                                QStringLiteral("system.zip"), true};
     return descriptor;
 }
 
@@ -43,7 +45,8 @@ void TKvrSystemSettings::ReadXml(const QDomDocument& document)
 {
     TSystemSettings::ReadXml(document);
     static_cast<TKvrSystemSettingsUrls&>(MutableUrls())
-        .ReadEditionKeys(TXmlTools::RequiredChild(document.documentElement(), QStringLiteral("internet/urls")));
+        .ReadEditionKeys(
+            TXmlTools::RequiredChild(document.documentElement(), QStringLiteral("internet/urls")));
 }
 
 std::unique_ptr<TSystemSettings> TKvrSystemSettings::CreateScratch() const

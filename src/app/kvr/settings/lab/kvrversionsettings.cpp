@@ -82,7 +82,8 @@ bool TKvrVersionSettings::Upgrade(QDomDocument& document)
                 root.insertAfter(appName, first);
         }
         for (QDomElement auftragExport = root.firstChildElement(QStringLiteral("auftragexport"));
-             !auftragExport.isNull(); auftragExport = auftragExport.nextSiblingElement(QStringLiteral("auftragexport"))) {
+             !auftragExport.isNull();
+             auftragExport = auftragExport.nextSiblingElement(QStringLiteral("auftragexport"))) {
             for (QDomElement cd = auftragExport.firstChildElement(QStringLiteral("cd")); !cd.isNull();
                  cd = auftragExport.firstChildElement(QStringLiteral("cd")))
                 auftragExport.removeChild(cd);
@@ -115,8 +116,8 @@ void TKvrVersionSettings::ReadXml(const QDomDocument& document)
 
     const QDomElement postal = TXmlTools::RequiredChild(root, QStringLiteral("postaldelivery"));
     m_postversand.Active = TSettingsXml::ReadBool(postal, QStringLiteral("active"), false, true);
-    m_postversand.DealerId =
-        static_cast<int>(TFixedFormat::TextToInt(ReadChildValue(postal, QStringLiteral("dealerid"), QString(), true)));
+    m_postversand.DealerId = static_cast<int>(
+        TFixedFormat::TextToInt(ReadChildValue(postal, QStringLiteral("dealerid"), QString(), true)));
 
     ReadZuschlaege(root);
 
@@ -125,12 +126,16 @@ void TKvrVersionSettings::ReadXml(const QDomDocument& document)
     m_newsletter.Default = TSettingsXml::ReadBool(newsletter, QStringLiteral("default"), true);
 
     const QDomElement agb = TXmlTools::RequiredChild(root, QStringLiteral("agb"));
-    m_agb.FirstConfirmationRequired = TSettingsXml::ReadBool(agb, QStringLiteral("firstConfirmationRequired"), true);
+    m_agb.FirstConfirmationRequired =
+        TSettingsXml::ReadBool(agb, QStringLiteral("firstConfirmationRequired"), true);
 
-    const QDomElement memberNumber = TXmlTools::RequiredChild(root, QStringLiteral("customerdata/membernumber"));
-    m_memberNumberField.Visible = TSettingsXml::ReadBool(memberNumber, QStringLiteral("visible"), false, true);
+    const QDomElement memberNumber =
+        TXmlTools::RequiredChild(root, QStringLiteral("customerdata/membernumber"));
+    m_memberNumberField.Visible =
+        TSettingsXml::ReadBool(memberNumber, QStringLiteral("visible"), false, true);
     m_memberNumberField.Title = ReadChildValue(memberNumber, QStringLiteral("title"), QString());
-    m_memberNumberField.DefaultValue = ReadChildValue(memberNumber, QStringLiteral("DefaultValue"), QString());
+    m_memberNumberField.DefaultValue =
+        ReadChildValue(memberNumber, QStringLiteral("DefaultValue"), QString());
 }
 
 void TKvrVersionSettings::ReadPaymentMethods(const QDomElement& root)
@@ -157,7 +162,8 @@ void TKvrVersionSettings::ReadZuschlaege(const QDomElement& root)
 {
     m_zuschlaege.clear();
     const QDomElement extraValues = root.firstChildElement(QStringLiteral("extravalues"));
-    for (QDomElement child = extraValues.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = extraValues.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
         TKvrVersionSettingsZuschlag zuschlag;
         const QString delivery = child.attribute(QStringLiteral("delivery"));
         if (delivery == QLatin1String("shop"))
@@ -165,9 +171,11 @@ void TKvrVersionSettings::ReadZuschlaege(const QDomElement& root)
         else if (delivery == QLatin1String("postal"))
             zuschlag.Delivery = TDeliveryType::Postal;
         else
-            throw Exception(QStringLiteral("Unsupported value '") + delivery + QStringLiteral("' for attribute delivery."));
+            throw Exception(QStringLiteral("Unsupported value '") + delivery +
+                            QStringLiteral("' for attribute delivery."));
         zuschlag.Value = TFixedFormat::TextToFloat(ReadChildValue(child, QStringLiteral("value"), QString()));
-        zuschlag.ValidThru = TFixedFormat::TextToDateTime(ReadChildValue(child, QStringLiteral("validthru"), QString()));
+        zuschlag.ValidThru =
+            TFixedFormat::TextToDateTime(ReadChildValue(child, QStringLiteral("validthru"), QString()));
         m_zuschlaege.push_back(zuschlag);
     }
 }

@@ -65,7 +65,10 @@ public:
     bool Upgrade(QDomDocument& document) override;
 
     /// The offered payment kinds, in reading order: credit card, invoice, direct debit.
-    const std::vector<std::unique_ptr<TZahlungsArtDefinition>>& PaymentMethods() const { return m_paymentMethods; }
+    const std::vector<std::unique_ptr<TZahlungsArtDefinition>>& PaymentMethods() const
+    {
+        return m_paymentMethods;
+    }
     const TKvrVersionSettingsPostversand& Postversand() const { return m_postversand; }
     const std::vector<TKvrVersionSettingsZuschlag>& Zuschlaege() const { return m_zuschlaege; }
     const TKvrVersionSettingsNewsletter& Newsletter() const { return m_newsletter; }

@@ -27,8 +27,9 @@ struct DeliveryFields
 };
 
 constexpr DeliveryFields kDeliveryFields[] = {
-    {"name", &TKvrUser::DeliveryName},   {"street", &TKvrUser::DeliveryStreet}, {"country", &TKvrUser::DeliveryCountry},
-    {"zip", &TKvrUser::DeliveryZip},     {"city", &TKvrUser::DeliveryCity},
+    {"name", &TKvrUser::DeliveryName},       {"street", &TKvrUser::DeliveryStreet},
+    {"country", &TKvrUser::DeliveryCountry}, {"zip", &TKvrUser::DeliveryZip},
+    {"city", &TKvrUser::DeliveryCity},
 };
 
 } // namespace
@@ -74,7 +75,8 @@ void TKvrUser::ReadXml(const QDomElement& user)
 {
     FirstRun = TSettingsXml::ReadBoolAttribute(user, kFirstRun, false);
     if (!user.hasAttribute(kSynchronizationRequired))
-        throw Exception(QStringLiteral("Attribute ") + kSynchronizationRequired + QStringLiteral(" not found"));
+        throw Exception(QStringLiteral("Attribute ") + kSynchronizationRequired +
+                        QStringLiteral(" not found"));
     SynchronizationRequired = TFixedFormat::TextToBool(user.attribute(kSynchronizationRequired));
 
     Name = Required(user, "name");
@@ -86,14 +88,17 @@ void TKvrUser::ReadXml(const QDomElement& user)
     const QDomElement delivery = user.firstChildElement(kDelivery);
     DeliveryActive = !delivery.isNull() && TSettingsXml::ReadBoolAttribute(delivery, kActive, false);
     for (const DeliveryFields& entry : kDeliveryFields)
-        this->*entry.field = delivery.isNull() ? QString() : TSettings::ReadChildValue(delivery, QLatin1String(entry.name), QString());
+        this->*entry.field = delivery.isNull()
+                                 ? QString()
+                                 : TSettings::ReadChildValue(delivery, QLatin1String(entry.name), QString());
 
     Phone = Required(user, "phone");
     Mobile = Required(user, "mobile");
     m_email = Required(user, "email");
     m_memberNumber = Required(user, "membernumber");
     SetPassword(Required(user, "password"));
-    m_newsletter = NewsletterFromText(TSettings::ReadChildValue(user, QStringLiteral("newsletter"), QString()));
+    m_newsletter =
+        NewsletterFromText(TSettings::ReadChildValue(user, QStringLiteral("newsletter"), QString()));
 }
 
 void TKvrUser::WriteXml(QDomElement& user) const

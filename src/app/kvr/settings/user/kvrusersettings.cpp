@@ -83,7 +83,10 @@ const std::vector<UpgradeStep>& Steps()
                  root.removeChild(skin);
          }},
         {"20061221", [](QDomElement& root) { Add(root, "forcetermination", kFalse); }},
-        {"20070106", [](QDomElement& root) { Add(Parent(root, "internet"), "uploadverification", QStringLiteral("filesize")); }},
+        {"20070106",
+         [](QDomElement& root) {
+             Add(Parent(root, "internet"), "uploadverification", QStringLiteral("filesize"));
+         }},
         {"20070707", [](QDomElement& root) { Add(Parent(root, "user"), "newsletter"); }},
         {"20070729",
          [](QDomElement& root) {
@@ -152,7 +155,8 @@ TKvrUserSettings::~TKvrUserSettings() = default;
 
 const TSettingsDescriptor& TKvrUserSettings::ClassDescriptor()
 {
-    static const TSettingsDescriptor descriptor{QStringLiteral("TKvrUserSettings"), QStringLiteral("user.zip"), true};
+    static const TSettingsDescriptor descriptor{QStringLiteral("TKvrUserSettings"),
+                                                QStringLiteral("user.zip"), true};
     return descriptor;
 }
 
@@ -213,7 +217,8 @@ void TKvrUserSettings::WriteXml(QDomDocument& document)
     m_customer.WriteXml(user);
 
     const std::optional<int> haendler = HaendlerId();
-    QDomElement dealer = TSettingsXml::WriteText(root, kDealer, haendler ? TFixedFormat::IntToText(*haendler) : QString());
+    QDomElement dealer =
+        TSettingsXml::WriteText(root, kDealer, haendler ? TFixedFormat::IntToText(*haendler) : QString());
     dealer.setAttribute(kShopWithPostal, TFixedFormat::BoolToText(ShopWithPostal));
 
     TSettingsXml::WriteText(root, kNews, TFixedFormat::IntToText(News));

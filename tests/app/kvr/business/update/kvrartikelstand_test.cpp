@@ -25,11 +25,11 @@ TEST_F(KvrArtikelStandTest, PostalCatalogueOfAShopWithDeliveryChoice)
         <d id="1002"><name>Foto Brandl</name><street>Grimmaische Straße 9</street><zip>04109</zip><city>Leipzig</city><type>S</type></d>
         </dealers></dealer>)");
     // The catalogue fixture was made for dealer 4711 with postal delivery.
-    TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QStringLiteral("/artikelstamm.zip"),
-                                 QStringLiteral("artikelstamm.xml"),
-                                 test::ReadAll(QStringLiteral(KVR_FIXTURES_DIR "/artikelstamm/every-element.xml")),
-                                 TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                 TSettingsArchive::WriteMode::NewArchive);
+    TSettingsArchive::WriteEntry(
+        TLogFile::GetHomeDir() + QStringLiteral("/artikelstamm.zip"), QStringLiteral("artikelstamm.xml"),
+        test::ReadAll(QStringLiteral(KVR_FIXTURES_DIR "/artikelstamm/every-element.xml")),
+        TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+        TSettingsArchive::WriteMode::NewArchive);
     const auto artikel = TSettings::Create<TArtikelRepository>();
     const auto haendler = TSettings::Create<THaendlerRepository>();
     const auto info = TSettings::Create<TKvrUpdateInfo>();

@@ -9,8 +9,8 @@
 
 #include "app/kvr/business/update/userserviceregistration.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
-#include "app/kvr/settings/user/kvrusersettings.h"
 #include "app/kvr/settings/lab/kvrversionsettings.h"
+#include "app/kvr/settings/user/kvrusersettings.h"
 #include "platform/net/httpclient.h"
 #include "settings/core/settingsarchive.h"
 #include "support/labapplicationfixture.h"
@@ -56,8 +56,9 @@ protected:
     /// The user.xml in the home folder's user.zip.
     static QByteArray StoredUserXml()
     {
-        return TSettingsArchive::ReadEntry(TKvrApplicationSettings::Instance().KvrUserSettings().ArchivePath(),
-                                           QStringLiteral("user.xml"), TSettings::GetSettingsZipPassword());
+        return TSettingsArchive::ReadEntry(
+            TKvrApplicationSettings::Instance().KvrUserSettings().ArchivePath(), QStringLiteral("user.xml"),
+            TSettings::GetSettingsZipPassword());
     }
 
     /// The logged register requests once there are `count` of them.
@@ -97,11 +98,12 @@ TEST_F(UserServiceRegistrationTest, RequestCarriesItsKeysInOrderAndTheScrambledS
     ASSERT_EQ(requests.size(), 1);
     const QJsonObject request = requests.first();
     EXPECT_EQ(request.value("querykeys").toArray(),
-              QJsonArray({"mail", "action", "name", "street", "zip", "city", "country", "phone", "mobile", "password",
-                          "member", "newsletter", "system", "dist", "znr"}));
+              QJsonArray({"mail", "action", "name", "street", "zip", "city", "country", "phone", "mobile",
+                          "password", "member", "newsletter", "system", "dist", "znr"}));
     const QString raw = request.value("rawquery").toString();
     // The address goes as it is except for the characters that would change the query.
-    EXPECT_TRUE(raw.startsWith("mail=anna%2Bkvr@example.com&action=update&name=J%FCrgen%20M%FCller&")) << raw.toStdString();
+    EXPECT_TRUE(raw.startsWith("mail=anna%2Bkvr@example.com&action=update&name=J%FCrgen%20M%FCller&"))
+        << raw.toStdString();
     EXPECT_TRUE(raw.contains("&password=geheim%261&")) << raw.toStdString();
     EXPECT_TRUE(raw.endsWith("&znr=7")) << raw.toStdString();
     const QJsonObject query = request.value("query").toObject();
@@ -112,13 +114,15 @@ TEST_F(UserServiceRegistrationTest, RequestCarriesItsKeysInOrderAndTheScrambledS
     EXPECT_EQ(query.value("member").toString(), "");
     EXPECT_EQ(query.value("newsletter").toString(), "1");
     EXPECT_EQ(query.value("dist").toString(), TKvrApplicationSettings::Instance().Distribution());
-    EXPECT_EQ(request.value("decoded").toObject().value("system").toString(), TApplicationSettings::Instance().OsCode());
+    EXPECT_EQ(request.value("decoded").toObject().value("system").toString(),
+              TApplicationSettings::Instance().OsCode());
 
     // Neither the password nor the customer's address reach the log.
     const QString lines = log.Lines();
     EXPECT_TRUE(lines.contains("HTTP GET ")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("E (base64) :")) << lines.toStdString();
-    for (const char* secret : {"geheim", "J%FCrgen", "Jürgen", "Hauptstra", "12345", "K%F6ln", "1234", kMail.toUtf8().constData()})
+    for (const char* secret :
+         {"geheim", "J%FCrgen", "Jürgen", "Hauptstra", "12345", "K%F6ln", "1234", kMail.toUtf8().constData()})
         EXPECT_FALSE(lines.contains(QString::fromUtf8(secret))) << secret << "\n" << lines.toStdString();
 }
 
@@ -162,11 +166,16 @@ TEST_F(UserServiceRegistrationTest, EveryAnswerOfTheService)
         {"UNKNOWN", "nobody@example.com", kPassword, {}, "Die E-Mail-Adresse ist unbekannt"},
         {"SENT without a password", kMail, "", {}, {}},
         {"ok in lower case", kMail, kPassword, QJsonObject{{"status", QJsonObject{{"register", "ok"}}}}, {}},
-        {"SENT with a password", kMail, kPassword, QJsonObject{{"status", QJsonObject{{"register", "SENT"}}}}, unexpected},
-        {"OK without a password", kMail, "", QJsonObject{{"status", QJsonObject{{"register", "OK"}}}}, unexpected},
-        {"INVALID", kMail, kPassword, QJsonObject{{"status", QJsonObject{{"register", "INVALID"}}}}, unexpected},
-        {"an empty status", kMail, kPassword, QJsonObject{{"status", QJsonObject{{"register", ""}}}}, unexpected},
-        {"no XML", kMail, kPassword, QJsonObject{{"notxml", QJsonArray{"register"}}}, "Ungültige Antwort des Servers"},
+        {"SENT with a password", kMail, kPassword, QJsonObject{{"status", QJsonObject{{"register", "SENT"}}}},
+         unexpected},
+        {"OK without a password", kMail, "", QJsonObject{{"status", QJsonObject{{"register", "OK"}}}},
+         unexpected},
+        {"INVALID", kMail, kPassword, QJsonObject{{"status", QJsonObject{{"register", "INVALID"}}}},
+         unexpected},
+        {"an empty status", kMail, kPassword, QJsonObject{{"status", QJsonObject{{"register", ""}}}},
+         unexpected},
+        {"no XML", kMail, kPassword, QJsonObject{{"notxml", QJsonArray{"register"}}},
+         "Ungültige Antwort des Servers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,7 +200,8 @@ TEST_F(UserServiceRegistrationTest, EveryAnswerOfTheService)
     const QList<QJsonObject> requests = Requests(std::size(cases));
     ASSERT_EQ(requests.size(), std::size(cases));
     for (const QJsonObject& request : requests)
-        EXPECT_EQ(request.value("decoded").toObject().value("system").toString(), TApplicationSettings::Instance().OsCode());
+        EXPECT_EQ(request.value("decoded").toObject().value("system").toString(),
+                  TApplicationSettings::Instance().OsCode());
 }
 
 TEST_F(UserServiceRegistrationTest, ConnectionErrorsPassAndChangeNothing)

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "app/kvr/gui/startup/programmain.h"
-#include "business/order/auftrag.h"
-#include "business/orderfiles/auftragdscwriter.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/application/kvrregistrypatcher.h"
 #include "app/kvr/settings/application/kvrupdateinfo.h"
+#include "business/order/auftrag.h"
+#include "business/orderfiles/auftragdscwriter.h"
 #include "platform/desktop/registrystore.h"
 #include "platform/desktop/singleinstancelock.h"
 #include "settings/application/applicationsettings.h"
@@ -45,7 +45,8 @@ class FakeParts : public IProgramMainParts
 {
 public:
     explicit FakeParts(const QString& folder)
-        : lockFolder(folder + QStringLiteral("/run")), registry(folder + QStringLiteral("/config/registry.ini"))
+        : lockFolder(folder + QStringLiteral("/run")),
+          registry(folder + QStringLiteral("/config/registry.ini"))
     {
     }
 
@@ -104,8 +105,9 @@ protected:
     {
         test::UseStagedInstallationConfig();
         ASSERT_TRUE(QDir().mkpath(m_program));
-        for (const QString& name : {QStringLiteral("system.zip"), QStringLiteral("user.zip"), QStringLiteral("version.zip"),
-                                    QStringLiteral("dealer.zip"), QStringLiteral("artikelstamm.zip")}) {
+        for (const QString& name :
+             {QStringLiteral("system.zip"), QStringLiteral("user.zip"), QStringLiteral("version.zip"),
+              QStringLiteral("dealer.zip"), QStringLiteral("artikelstamm.zip")}) {
             const QString staged = QStringLiteral(KVR_PROGRAM_DIR "/") + name;
             if (QFileInfo::exists(staged)) {
                 ASSERT_TRUE(QFile::copy(staged, Program(name)));
@@ -113,9 +115,10 @@ protected:
         }
         // Until the program folder ships one, a version archive that any reader of it accepts.
         if (!QFileInfo::exists(Program(QStringLiteral("version.zip"))))
-            TSettingsArchive::WriteEntry(Program(QStringLiteral("version.zip")), QStringLiteral("version.xml"),
-                                         "<version version=\"20080516\"/>", TSettings::GetSettingsZipPassword(),
-                                         QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
+            TSettingsArchive::WriteEntry(Program(QStringLiteral("version.zip")),
+                                         QStringLiteral("version.xml"), "<version version=\"20080516\"/>",
+                                         TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+                                         TSettingsArchive::WriteMode::NewArchive);
         ASSERT_TRUE(WriteAll(Program(QStringLiteral("setup.txt")), "setup 1\r\n"));
         m_current = std::make_unique<test::ScopedCurrentDir>(m_program);
         TLogFile::Instance().DetectNoHomeDir();
@@ -163,8 +166,8 @@ TEST_F(ProgramMainTest, AFirstStartInstallsTheArchivesAndRunsTheMainWindow)
     // The settings went with the program.
     EXPECT_FALSE(TApplicationSettings::HasInstance());
 
-    for (const QString& name : {QStringLiteral("system.zip"), QStringLiteral("user.zip"), QStringLiteral("version.zip"),
-                                QStringLiteral("setup.txt")})
+    for (const QString& name : {QStringLiteral("system.zip"), QStringLiteral("user.zip"),
+                                QStringLiteral("version.zip"), QStringLiteral("setup.txt")})
         EXPECT_TRUE(QFileInfo::exists(Home(name))) << name.toStdString();
     // The dealer and article files come as a pair, or not at all.
     const bool pair = QFileInfo::exists(Program(QStringLiteral("dealer.zip")));
@@ -177,9 +180,11 @@ TEST_F(ProgramMainTest, AFirstStartInstallsTheArchivesAndRunsTheMainWindow)
     const QString log = Log();
     for (const QString& line :
          {QStringLiteral("Starting Kalvaro ") + TApplicationSettings::GetFileVersion() + QLatin1Char('('),
-          QStringLiteral("Current Dir: ") + m_program, QStringLiteral("Working Dir: ") + m_home + QLatin1Char('/'),
-          QStringLiteral("User HomeDir: ") + m_home, QStringLiteral("Betriebssystem: "), QStringLiteral("Auflösung: "),
-          QStringLiteral("Festplatte: "), QStringLiteral("Gdi Objects Max: -1"), QStringLiteral("Screensaver aktiv: "),
+          QStringLiteral("Current Dir: ") + m_program,
+          QStringLiteral("Working Dir: ") + m_home + QLatin1Char('/'),
+          QStringLiteral("User HomeDir: ") + m_home, QStringLiteral("Betriebssystem: "),
+          QStringLiteral("Auflösung: "), QStringLiteral("Festplatte: "),
+          QStringLiteral("Gdi Objects Max: -1"), QStringLiteral("Screensaver aktiv: "),
           QStringLiteral("Adobe RGB Konvertierung - Tested False - Passed False - Deaktiviert False")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString();
     // The central lab of the dealer list, then the user's dealer (none yet), four digits each.
@@ -255,8 +260,9 @@ TEST_F(ProgramMainTest, TheRegistryIntegrationCanBeSkippedAndEndsTheStartWithout
     m_parts.coders.missing = {QStringLiteral("JPEG")};
     TProgramMain program(m_parts, {QStringLiteral("kvr")});
     EXPECT_EQ(program.Run(), 1);
-    EXPECT_EQ(m_prompter.Texts(), QStringList{QStringLiteral("Die Bibliothek ImageMagick konnte nicht gefunden "
-                                                             "werden. Bitte installieren Sie die Anwendung erneut.")});
+    EXPECT_EQ(m_prompter.Texts(),
+              QStringList{QStringLiteral("Die Bibliothek ImageMagick konnte nicht gefunden "
+                                         "werden. Bitte installieren Sie die Anwendung erneut.")});
     EXPECT_EQ(m_parts.updateRuns, 1); // only the first start got that far
     EXPECT_EQ(program.MainWindow(), nullptr);
 }
@@ -266,8 +272,8 @@ TEST_F(ProgramMainTest, AScreenWithTooFewColoursEndsTheStart)
     m_parts.colorDepth = 8;
     TProgramMain program(m_parts, {QStringLiteral("kvr")});
     EXPECT_EQ(program.Run(), 1);
-    EXPECT_EQ(m_prompter.Texts(),
-              QStringList{QStringLiteral("Für das Kalvaro benötigen Sie eine Farbtiefe von zumindest 16 Bit.")});
+    EXPECT_EQ(m_prompter.Texts(), QStringList{QStringLiteral(
+                                      "Für das Kalvaro benötigen Sie eine Farbtiefe von zumindest 16 Bit.")});
     EXPECT_FALSE(QFileInfo::exists(Home(QStringLiteral("system.zip"))));
 }
 
@@ -279,7 +285,8 @@ TEST_F(ProgramMainTest, AHomeFolderThatCannotBeCreatedEndsTheStartAfterItsError)
     EXPECT_EQ(program.Run(), 1);
     ASSERT_EQ(m_prompter.shown.size(), 1);
     EXPECT_EQ(m_prompter.shown[0].kind, IPrompter::Kind::Error);
-    EXPECT_TRUE(m_prompter.shown[0].text.startsWith(QStringLiteral("Fehler beim Anlegen des Home Verzeichnis.\r\n\r\n")));
+    EXPECT_TRUE(m_prompter.shown[0].text.startsWith(
+        QStringLiteral("Fehler beim Anlegen des Home Verzeichnis.\r\n\r\n")));
     // The settings check did not run on after it.
     EXPECT_TRUE(m_parts.errors.isEmpty());
     EXPECT_FALSE(TApplicationSettings::HasInstance());
@@ -290,9 +297,11 @@ TEST_F(ProgramMainTest, IncompleteProgramArchivesEndTheStartWithTheCheckersLines
     ASSERT_TRUE(QFile::remove(Program(QStringLiteral("system.zip"))));
     TProgramMain program(m_parts, {QStringLiteral("kvr")});
     EXPECT_EQ(program.Run(), 1);
-    EXPECT_EQ(m_parts.errors, QStringList{QStringLiteral("Die Konfigurationsdateien sind nicht vollständig vorhanden. "
-                                                         "Bitte installieren Sie die Anwendung erneut.")});
-    EXPECT_TRUE(m_parts.errorDetails.contains(QStringLiteral("File '%1' is missing").arg(Program(QStringLiteral("system.zip")))));
+    EXPECT_EQ(m_parts.errors,
+              QStringList{QStringLiteral("Die Konfigurationsdateien sind nicht vollständig vorhanden. "
+                                         "Bitte installieren Sie die Anwendung erneut.")});
+    EXPECT_TRUE(m_parts.errorDetails.contains(
+        QStringLiteral("File '%1' is missing").arg(Program(QStringLiteral("system.zip")))));
     EXPECT_FALSE(TApplicationSettings::HasInstance());
 }
 
@@ -316,7 +325,8 @@ TEST_F(ProgramMainTest, AWorkingFolderThatCannotBeMadeAsksWhetherToGoOn)
 
     test::ScriptedPrompter ok({A::Ok});
     EXPECT_TRUE(program.CheckWorkingDirectory());
-    EXPECT_TRUE(Log().contains(QStringLiteral("FolderChecker: Testfile could not be created in folder ") + unreachable));
+    EXPECT_TRUE(Log().contains(QStringLiteral("FolderChecker: Testfile could not be created in folder ") +
+                               unreachable));
 
     // A missing folder that can be made again is made without a question.
     const QString gone = m_dir.filePath(QStringLiteral("gone/work"));

@@ -43,7 +43,8 @@ TEST(KvrRegistryPatcher, RecordsTheProgramFolderOnceAndNeedsNoRestart)
         EXPECT_FALSE(patcher.Changed());
     }
     EXPECT_EQ(coders.asked, (QStringList{"JPEG", "TIFF", "PNG"}));
-    EXPECT_EQ(registry.ReadString(TRegistryRoot::LocalMachine, TKvrRegistryPatcher::ProgramKey(), QStringLiteral("Path")),
+    EXPECT_EQ(registry.ReadString(TRegistryRoot::LocalMachine, TKvrRegistryPatcher::ProgramKey(),
+                                  QStringLiteral("Path")),
               QStringLiteral("/opt/kalvaro"));
     EXPECT_TRUE(log.Text().contains(QStringLiteral("Replacing value of ProgramPath  with /opt/kalvaro")));
 
@@ -51,7 +52,8 @@ TEST(KvrRegistryPatcher, RecordsTheProgramFolderOnceAndNeedsNoRestart)
     TKvrRegistryPatcher(registry, coders, QStringLiteral("/opt/kalvaro")).Execute();
     EXPECT_EQ(log.Text().count(QStringLiteral("Replacing value of ProgramPath")), 1);
     TKvrRegistryPatcher(registry, coders, QStringLiteral("/home/u/kalvaro")).Execute();
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("Replacing value of ProgramPath /opt/kalvaro with /home/u/kalvaro")));
+    EXPECT_TRUE(log.Text().contains(
+        QStringLiteral("Replacing value of ProgramPath /opt/kalvaro with /home/u/kalvaro")));
 }
 
 TEST(KvrRegistryPatcher, AMissingImageCoderEndsTheStartWithTheInstallMessage)
@@ -62,9 +64,10 @@ TEST(KvrRegistryPatcher, AMissingImageCoderEndsTheStartWithTheInstallMessage)
     FakeCoders coders;
     coders.missing = {QStringLiteral("TIFF")};
     TKvrRegistryPatcher patcher(registry, coders, QStringLiteral("/opt/kalvaro"));
-    EXPECT_EQ(test::ThrownMessage([&] { patcher.Execute(); }),
-              QStringLiteral("Die Bibliothek ImageMagick konnte nicht gefunden werden. Bitte installieren Sie die "
-                             "Anwendung erneut."));
+    EXPECT_EQ(
+        test::ThrownMessage([&] { patcher.Execute(); }),
+        QStringLiteral("Die Bibliothek ImageMagick konnte nicht gefunden werden. Bitte installieren Sie die "
+                       "Anwendung erneut."));
     // The later steps did not run.
     EXPECT_FALSE(registry.KeyExists(TRegistryRoot::LocalMachine, TKvrRegistryPatcher::ProgramKey()));
     EXPECT_TRUE(log.Text().contains(QStringLiteral("ImageMagick coders missing: TIFF")));

@@ -18,7 +18,10 @@ class KvrUpdateInfoTest : public test::HomeArchiveTest
 protected:
     KvrUpdateInfoTest() : HomeArchiveTest(QStringLiteral("update.zip")) {}
 
-    static QDateTime At(const QDate& day, int hour, int minute) { return QDateTime(day, QTime(hour, minute)); }
+    static QDateTime At(const QDate& day, int hour, int minute)
+    {
+        return QDateTime(day, QTime(hour, minute));
+    }
 };
 
 TEST_F(KvrUpdateInfoTest, MissingArchiveMeansEveryArchiveIsOutdated)
@@ -166,7 +169,8 @@ TEST_F(KvrUpdateInfoTest, AnotherProgramVersionClearsEveryTime)
         info->SetProgramVersion(QString::fromLatin1(c.running));
         SCOPED_TRACE(std::string(c.stored) + " -> " + c.running);
         EXPECT_EQ(info->UpdateInfoVersion(), QString::fromLatin1(c.running));
-        for (const QDateTime* time : {&info->SystemTime(), &info->DealerTime(), &info->ArtikelTime(), &info->FilebaseTime()})
+        for (const QDateTime* time :
+             {&info->SystemTime(), &info->DealerTime(), &info->ArtikelTime(), &info->FilebaseTime()})
             EXPECT_EQ(time->isValid(), !c.cleared);
         EXPECT_EQ(info->MinVersion(), QStringLiteral("3.0"));
     }
@@ -174,7 +178,8 @@ TEST_F(KvrUpdateInfoTest, AnotherProgramVersionClearsEveryTime)
 
 TEST_F(KvrUpdateInfoTest, ReadErrorsAreLoggedAndKeepWhatWasRead)
 {
-    WriteHomeArchive(R"(<settings version="1"><updateinfoversion>3.6</updateinfoversion><minversion>3.1</minversion>
+    WriteHomeArchive(
+        R"(<settings version="1"><updateinfoversion>3.6</updateinfoversion><minversion>3.1</minversion>
         <system>02.05.2024 10:00:00</system><dealer>gestern</dealer><articles>03.05.2024</articles></settings>)");
     test::LogCapture log;
     const auto info = TSettings::Create<TKvrUpdateInfo>();
@@ -191,7 +196,8 @@ TEST_F(KvrUpdateInfoTest, ReadErrorsAreLoggedAndKeepWhatWasRead)
     info->SetMinVersion(QStringLiteral("2.0"));
     info->Load();
     EXPECT_EQ(info->MinVersion(), QStringLiteral("2.0")) << "an empty minversion is not taken";
-    EXPECT_TRUE(missing.Lines().contains(QStringLiteral("Error reading update infos: Child dealer not found")))
+    EXPECT_TRUE(
+        missing.Lines().contains(QStringLiteral("Error reading update infos: Child dealer not found")))
         << missing.Lines().toStdString();
 }
 
@@ -201,7 +207,8 @@ TEST_F(KvrUpdateInfoTest, DamagedArchiveIsLoggedNotRaised)
     test::LogCapture log;
     const auto info = TSettings::Create<TKvrUpdateInfo>();
     EXPECT_FALSE(info->DealerTime().isValid());
-    EXPECT_TRUE(log.Lines().contains(QStringLiteral("Error reading update infos: error in TKvrUpdateInfo.Load@0")))
+    EXPECT_TRUE(
+        log.Lines().contains(QStringLiteral("Error reading update infos: error in TKvrUpdateInfo.Load@0")))
         << log.Lines().toStdString();
 }
 
@@ -214,7 +221,8 @@ TEST_F(KvrUpdateInfoTest, SaveErrorsAreLoggedNotRaised)
     EXPECT_NO_THROW(info->Save());
     EXPECT_NO_THROW(info.reset());
     const QString lines = log.Lines();
-    EXPECT_EQ(lines.count(QStringLiteral("Error saving UpdateInfo: Error zipping stream to ")), 2) << lines.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("Error saving UpdateInfo: Error zipping stream to ")), 2)
+        << lines.toStdString();
     QDir(HomeArchive()).removeRecursively();
 }
 

@@ -69,7 +69,8 @@ TEST_F(KvrVersionSettingsTest, StagedArchiveDescribesTheDistribution)
     const auto settings = TSettings::Create<TKvrVersionSettings>();
 
     EXPECT_EQ(settings->Version(), 20080516);
-    EXPECT_EQ(QFileInfo(HomeArchive()).lastModified(), before) << "already at the newest date: not written back";
+    EXPECT_EQ(QFileInfo(HomeArchive()).lastModified(), before)
+        << "already at the newest date: not written back";
     EXPECT_EQ(settings->AppName(), QStringLiteral("Kalvaro"));
     EXPECT_FALSE(settings->Distribution().isEmpty());
     EXPECT_FALSE(settings->IsOmbralinkDistribution());
@@ -86,7 +87,8 @@ TEST_F(KvrVersionSettingsTest, StagedArchiveDescribesTheDistribution)
         EXPECT_TRUE(payable) << "every delivery type has a payment kind";
     }
 
-    EXPECT_EQ(test::ThrownMessage([&] { settings->Save(); }), QStringLiteral("TVersionSettings.Save: Unsupported Method"));
+    EXPECT_EQ(test::ThrownMessage([&] { settings->Save(); }),
+              QStringLiteral("TVersionSettings.Save: Unsupported Method"));
 }
 
 TEST_F(KvrVersionSettingsTest, OldestLayoutReceivesEveryStepAndIsWrittenBack)
@@ -119,11 +121,16 @@ TEST_F(KvrVersionSettingsTest, OldestLayoutReceivesEveryStepAndIsWrittenBack)
     EXPECT_EQ(second.text(), QStringLiteral("Kalvaro"));
     const QDomElement auftragExport = root.firstChildElement(QStringLiteral("auftragexport"));
     EXPECT_EQ(auftragExport.firstChildElement(QStringLiteral("directory")).text(), QStringLiteral("False"));
-    EXPECT_TRUE(auftragExport.firstChildElement(QStringLiteral("cd")).isNull()) << "the disc step is undone later";
+    EXPECT_TRUE(auftragExport.firstChildElement(QStringLiteral("cd")).isNull())
+        << "the disc step is undone later";
     EXPECT_TRUE(auftragExport.nextSiblingElement(QStringLiteral("auftragexport")).isNull());
-    EXPECT_EQ(root.firstChildElement(QStringLiteral("newsletter")).firstChildElement(QStringLiteral("default")).text(),
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("newsletter"))
+                  .firstChildElement(QStringLiteral("default"))
+                  .text(),
               QStringLiteral("True"));
-    EXPECT_EQ(root.firstChildElement(QStringLiteral("agb")).firstChildElement(QStringLiteral("firstConfirmationRequired")).text(),
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("agb"))
+                  .firstChildElement(QStringLiteral("firstConfirmationRequired"))
+                  .text(),
               QStringLiteral("True"));
     EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("customerdata/membernumber/title")).text(),
               QStringLiteral("Kundennummer"));
@@ -137,11 +144,13 @@ TEST_F(KvrVersionSettingsTest, OldestLayoutReceivesEveryStepAndIsWrittenBack)
 TEST_F(KvrVersionSettingsTest, OnlyTheStepsAfterTheStoredDateRun)
 {
     // A document of 20050905: its export element still holds the disc child of that step.
-    QDomDocument old = TSettings::ParseXml(test::ReadAll(QStringLiteral(KVR_FIXTURES_DIR "/version/oldest-layout.xml")));
+    QDomDocument old =
+        TSettings::ParseXml(test::ReadAll(QStringLiteral(KVR_FIXTURES_DIR "/version/oldest-layout.xml")));
     QDomElement root = old.documentElement();
     root.setAttribute(QStringLiteral("version"), QStringLiteral("20050905"));
-    QDomDocument fragment = TSettings::ParseXml(
-        "<auftragexport><directory>True</directory><cd><usefixedfoldername>True</usefixedfoldername></cd></auftragexport>");
+    QDomDocument fragment =
+        TSettings::ParseXml("<auftragexport><directory>True</directory><cd><usefixedfoldername>True</"
+                            "usefixedfoldername></cd></auftragexport>");
     root.appendChild(old.importNode(fragment.documentElement(), true));
     WriteHomeArchive(TSettings::SerializeXml(old));
 
@@ -156,9 +165,12 @@ TEST_F(KvrVersionSettingsTest, OnlyTheStepsAfterTheStoredDateRun)
     // A document of 20070707 keeps its own newsletter and receives only the two later steps.
     QByteArray newsletterXml = Document(kAllPayments);
     newsletterXml.replace("version=\"20080516\"", "version=\"20070707\"");
-    newsletterXml.replace(QByteArray("<agb><firstConfirmationRequired>False</firstConfirmationRequired></agb>"), QByteArray());
-    newsletterXml.replace(QByteArray(R"(<customerdata><membernumber><visible>True</visible><title>Mitgliedsnummer</title><DefaultValue>M-</DefaultValue></membernumber></customerdata>)"),
-                          QByteArray());
+    newsletterXml.replace(
+        QByteArray("<agb><firstConfirmationRequired>False</firstConfirmationRequired></agb>"), QByteArray());
+    newsletterXml.replace(
+        QByteArray(
+            R"(<customerdata><membernumber><visible>True</visible><title>Mitgliedsnummer</title><DefaultValue>M-</DefaultValue></membernumber></customerdata>)"),
+        QByteArray());
     const auto later = LoadXml(newsletterXml);
     EXPECT_TRUE(later->Newsletter().Visible);
     EXPECT_FALSE(later->Newsletter().Default);
@@ -189,8 +201,9 @@ TEST_F(KvrVersionSettingsTest, PaymentKindsAreOfferedOnlyWithADeliveryType)
         {R"(<invoice deliverytype="Shop" limit="250"/>)", true, false, false},
     };
     for (const Case& c : cases) {
-        const QByteArray payments = QByteArray(c.invoice) +
-                                    R"(<creditcard deliverytype="shop,postal" limit="1000"/><directdebit deliverytype="postal" limit="500"/>)";
+        const QByteArray payments =
+            QByteArray(c.invoice) +
+            R"(<creditcard deliverytype="shop,postal" limit="1000"/><directdebit deliverytype="postal" limit="500"/>)";
         const auto settings = LoadXml(Document(payments));
         SCOPED_TRACE(c.invoice);
         EXPECT_EQ(settings->FindPaymentMethod(K::Rechnung) != nullptr, c.offered);
@@ -213,7 +226,8 @@ TEST_F(KvrVersionSettingsTest, PaymentKindsAreOfferedOnlyWithADeliveryType)
 TEST_F(KvrVersionSettingsTest, PaymentLimitReadsTheSameInEveryLocale)
 {
     const QLocale old;
-    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(locale);
         for (const auto& [text, limit] : std::vector<std::pair<QByteArray, double>>{
                  {"50,5", 50.5}, {"50.5", 50.5}, {"1000", 1000.0}, {" 75 ", 75.0}}) {
@@ -225,23 +239,26 @@ TEST_F(KvrVersionSettingsTest, PaymentLimitReadsTheSameInEveryLocale)
     }
     QLocale::setDefault(old);
 
-    EXPECT_TRUE(LoadError(Document(R"(<invoice deliverytype="shop" limit="viel"/><creditcard/><directdebit/>)"))
-                    .contains(QStringLiteral("'viel' is not a valid floating point value")));
+    EXPECT_TRUE(
+        LoadError(Document(R"(<invoice deliverytype="shop" limit="viel"/><creditcard/><directdebit/>)"))
+            .contains(QStringLiteral("'viel' is not a valid floating point value")));
 }
 
 TEST_F(KvrVersionSettingsTest, SurchargesCountUntilTheirValidThroughDate)
 {
     const QDate today = QDate::currentDate();
     const auto extra = [](const char* delivery, const char* value, const QDate& thru, const char* time = "") {
-        return QByteArray("<extravalue delivery=\"") + delivery + "\"><value>" + value + "</value><validthru>" +
-               TFixedFormat::DateToText(thru).toLatin1() + time + "</validthru></extravalue>";
+        return QByteArray("<extravalue delivery=\"") + delivery + "\"><value>" + value +
+               "</value><validthru>" + TFixedFormat::DateToText(thru).toLatin1() + time +
+               "</validthru></extravalue>";
     };
     const auto settings = LoadXml(Document(kAllPayments, extra("shop", "1,5", today.addDays(-1)) +
                                                              extra("shop", "2,25", today.addYears(1)) +
                                                              extra("shop", "0,5", today, " 00:00:01") +
                                                              extra("postal", "4,95", today.addYears(1))));
     ASSERT_EQ(settings->Zuschlaege().size(), 4u);
-    EXPECT_DOUBLE_EQ(settings->GetSurcharge(TDeliveryType::Shop, today), 2.75) << "yesterday's surcharge has expired";
+    EXPECT_DOUBLE_EQ(settings->GetSurcharge(TDeliveryType::Shop, today), 2.75)
+        << "yesterday's surcharge has expired";
     EXPECT_DOUBLE_EQ(settings->GetSurcharge(TDeliveryType::Shop, today.addDays(-1)), 4.25);
     EXPECT_DOUBLE_EQ(settings->GetSurcharge(TDeliveryType::Shop, today.addDays(1)), 2.25)
         << "a surcharge valid through today ends with today, whatever its time";
@@ -255,20 +272,27 @@ TEST_F(KvrVersionSettingsTest, SurchargesCountUntilTheirValidThroughDate)
 TEST_F(KvrVersionSettingsTest, ReadErrorsNameTheirCause)
 {
     const std::vector<std::pair<QByteArray, QString>> cases = {
-        {Document(kAllPayments, R"(<extravalue delivery="Shop"><value>1</value><validthru>01.01.2030</validthru></extravalue>)"),
+        {Document(
+             kAllPayments,
+             R"(<extravalue delivery="Shop"><value>1</value><validthru>01.01.2030</validthru></extravalue>)"),
          "Unsupported value 'Shop' for attribute delivery."},
-        {Document(kAllPayments, R"(<extravalue><value>1</value><validthru>01.01.2030</validthru></extravalue>)"),
+        {Document(kAllPayments,
+                  R"(<extravalue><value>1</value><validthru>01.01.2030</validthru></extravalue>)"),
          "Unsupported value '' for attribute delivery."},
-        {Document(kAllPayments, R"(<extravalue delivery="postal"><validthru>01.01.2030</validthru></extravalue>)"),
+        {Document(kAllPayments,
+                  R"(<extravalue delivery="postal"><validthru>01.01.2030</validthru></extravalue>)"),
          "'' is not a valid floating point value"},
         {Document(kAllPayments, R"(<extravalue delivery="postal"><value>1,5</value></extravalue>)"),
          "'' is not a valid date and time"},
         {Document(R"(<invoice deliverytype="shop" limit="1"/><creditcard/>)"), "Child directdebit not found"},
-        {Document(kAllPayments).replace("<distribution>KVR</distribution>", ""), "Child distribution not found"},
-        {Document(kAllPayments).replace("<postaldelivery><active>True</active><dealerid>9000</dealerid></postaldelivery>", ""),
+        {Document(kAllPayments).replace("<distribution>KVR</distribution>", ""),
+         "Child distribution not found"},
+        {Document(kAllPayments)
+             .replace("<postaldelivery><active>True</active><dealerid>9000</dealerid></postaldelivery>", ""),
          "Child postaldelivery not found"},
         {Document(kAllPayments).replace("<active>True</active>", ""), "Child active not found"},
-        {Document(kAllPayments).replace("<visible>True</visible><title>", "<title>"), "Child visible not found"},
+        {Document(kAllPayments).replace("<visible>True</visible><title>", "<title>"),
+         "Child visible not found"},
     };
     for (const auto& [xml, message] : cases) {
         const QString error = LoadError(xml);
@@ -281,15 +305,17 @@ TEST_F(KvrVersionSettingsTest, ReadErrorsNameTheirCause)
     EXPECT_TRUE(settings->AppName().isEmpty());
     EXPECT_EQ(settings->Currency(), QStringLiteral("EUR"));
     EXPECT_TRUE(log.Lines().contains(QStringLiteral("ChildNode appname not found, using default value ''")));
-    EXPECT_TRUE(log.Lines().contains(QStringLiteral("ChildNode currency not found, using default value 'EUR'")));
+    EXPECT_TRUE(
+        log.Lines().contains(QStringLiteral("ChildNode currency not found, using default value 'EUR'")));
 }
 
 TEST_F(KvrVersionSettingsTest, OmbralinkDistributionIsTheExactCode)
 {
     for (const auto& [code, partner] : std::vector<std::pair<QByteArray, bool>>{
              {"OKVR", true}, {"okvr", false}, {"OKVR ", false}, {"KVR", false}}) {
-        const auto settings =
-            LoadXml(Document(kAllPayments).replace("<distribution>KVR</distribution>", "<distribution>" + code + "</distribution>"));
+        const auto settings = LoadXml(
+            Document(kAllPayments)
+                .replace("<distribution>KVR</distribution>", "<distribution>" + code + "</distribution>"));
         EXPECT_EQ(settings->IsOmbralinkDistribution(), partner) << code.constData();
     }
 }

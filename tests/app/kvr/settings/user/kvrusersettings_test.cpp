@@ -57,8 +57,8 @@ TEST_F(KvrUserSettingsTest, ShippedArchiveIsCurrentAndWorksInTheHomeFolder)
     const QByteArray before = test::ReadAll(HomeArchive());
     const auto settings = TSettings::Create<TKvrUserSettings>();
     EXPECT_EQ(test::ReadAll(HomeArchive()), before) << "a current document is not written back";
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther;
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_FALSE(QFile::permissions(HomeArchive()) & others) << "the archive holds passwords";
     settings->Save();
     EXPECT_FALSE(QFile::permissions(HomeArchive()) & others);
@@ -71,7 +71,8 @@ TEST_F(KvrUserSettingsTest, ShippedArchiveIsCurrentAndWorksInTheHomeFolder)
     EXPECT_FALSE(settings->HaendlerId().has_value());
     EXPECT_EQ(settings->TransportMedia, TTransportMedia::Internet);
     EXPECT_TRUE(TFixedFormat::IsZero(settings->RessourceLimitWarning().LastWarning));
-    EXPECT_EQ(settings->DirectoryExport().DirectorySelection, TDirectoryExportDirectorySelection::dsUserDefined);
+    EXPECT_EQ(settings->DirectoryExport().DirectorySelection,
+              TDirectoryExportDirectorySelection::dsUserDefined);
 }
 
 TEST_F(KvrUserSettingsTest, OldestLayoutIsUpgradedInOneLoadAndWrittenBackOnce)
@@ -120,11 +121,14 @@ TEST_F(KvrUserSettingsTest, OldestLayoutIsUpgradedInOneLoadAndWrittenBackOnce)
         EXPECT_EQ(CountChildren(parent, path.mid(slash + 1)), 1) << path.toStdString();
     }
     EXPECT_TRUE(root.firstChildElement(QStringLiteral("skin")).isNull());
-    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")), QStringLiteral("True"));
-    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user")).attribute(QStringLiteral("synchronizationRequired")),
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")),
+              QStringLiteral("True"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user"))
+                  .attribute(QStringLiteral("synchronizationRequired")),
               QStringLiteral("False"));
-    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user/delivery")).attribute(QStringLiteral("active")),
-              QStringLiteral("False"));
+    EXPECT_EQ(
+        TXmlTools::RequiredChild(root, QStringLiteral("user/delivery")).attribute(QStringLiteral("active")),
+        QStringLiteral("False"));
     EXPECT_EQ(root.firstChildElement(QStringLiteral("directoryexport")).nextSiblingElement().tagName(),
               QStringLiteral("recorder"));
 
@@ -179,15 +183,19 @@ TEST_F(KvrUserSettingsTest, StepsCreateAMissingParentOnceAndKeepWhatIsThere)
     // A current document that lost its version attribute runs every step without doubling anything.
     const QByteArray unversioned = Changed(DefaultXml(), [](QDomElement& root) {
         root.removeAttribute(QStringLiteral("version"));
-        TXmlTools::RequiredChild(root, QStringLiteral("adobergb/passed")).firstChild().setNodeValue(QStringLiteral("True"));
+        TXmlTools::RequiredChild(root, QStringLiteral("adobergb/passed"))
+            .firstChild()
+            .setNodeValue(QStringLiteral("True"));
     });
     const auto settings = Load(unversioned);
     root = UnzippedDocument().documentElement();
     EXPECT_EQ(root.attribute(QStringLiteral("version")), QStringLiteral("20120717"));
-    for (const char* name : {"agb", "directoryexport", "workingdirectory", "plugins", "adobergb", "filebase", "debuglog"})
+    for (const char* name :
+         {"agb", "directoryexport", "workingdirectory", "plugins", "adobergb", "filebase", "debuglog"})
         EXPECT_EQ(CountChildren(root, QLatin1String(name)), 1) << name;
     EXPECT_EQ(TextAt(root, QStringLiteral("workingdirectory")), QStringLiteral("%homedir%"));
-    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")), QStringLiteral("False"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("agb")).attribute(QStringLiteral("confirmed")),
+              QStringLiteral("False"));
     EXPECT_FALSE(settings->AdobeRgb().Passed) << "the Adobe RGB test runs again";
 }
 
@@ -204,7 +212,8 @@ TEST_F(KvrUserSettingsTest, EveryFieldSurvivesASaveAndTheSpecialFormsAreWritten)
     internet.HttpProxyActive = true;
     internet.HttpProxy = {QStringLiteral("proxy.invalid"), 8080, QStringLiteral("hu"), QStringLiteral("hp")};
     internet.FtpProxyActive = false;
-    internet.FtpProxy = {TFtpProxyKind::UserPass, QStringLiteral("ftpgw.invalid"), 2121, QStringLiteral("fu"), QStringLiteral("fp")};
+    internet.FtpProxy = {TFtpProxyKind::UserPass, QStringLiteral("ftpgw.invalid"), 2121, QStringLiteral("fu"),
+                         QStringLiteral("fp")};
     internet.FtpPassive = false;
     internet.ImageUploadOptimization = false;
     internet.UploadVerification = TUploadVerification::Existence;
@@ -316,16 +325,24 @@ TEST_F(KvrUserSettingsTest, EveryFieldSurvivesASaveAndTheSpecialFormsAreWritten)
     EXPECT_EQ(back->BrowseDirectory, QStringLiteral("/home/joerg/Bilder"));
 
     const QDomElement root = UnzippedDocument().documentElement();
-    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("internet/httpproxy")).attribute(QStringLiteral("active")), QStringLiteral("-1"));
-    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("internet/ftpproxy")).attribute(QStringLiteral("active")), QStringLiteral("0"));
-    EXPECT_EQ(TextAt(root, QStringLiteral("ressourceLimitWarning/lastwarning")), QStringLiteral("29.02.2024 13:05:07"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("internet/httpproxy"))
+                  .attribute(QStringLiteral("active")),
+              QStringLiteral("-1"));
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("internet/ftpproxy"))
+                  .attribute(QStringLiteral("active")),
+              QStringLiteral("0"));
+    EXPECT_EQ(TextAt(root, QStringLiteral("ressourceLimitWarning/lastwarning")),
+              QStringLiteral("29.02.2024 13:05:07"));
     EXPECT_EQ(TextAt(root, QStringLiteral("transportmedia")), QStringLiteral("directory"));
     EXPECT_EQ(TextAt(root, QStringLiteral("internet/uploadverification")), QStringLiteral("existence"));
-    EXPECT_EQ(TextAt(root, QStringLiteral("directoryexport/directorySelection")), QStringLiteral("automatic"));
+    EXPECT_EQ(TextAt(root, QStringLiteral("directoryexport/directorySelection")),
+              QStringLiteral("automatic"));
     EXPECT_EQ(TextAt(root, QStringLiteral("user/newsletter")), QStringLiteral("false"));
     EXPECT_EQ(TextAt(root, QStringLiteral("dealer")), QStringLiteral("12"));
-    EXPECT_EQ(TextAt(root, QStringLiteral("recorder/mediasize")), QStringLiteral("0")) << "mediasize is never written";
-    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user")).attribute(QStringLiteral("firstRun")), QStringLiteral("False"));
+    EXPECT_EQ(TextAt(root, QStringLiteral("recorder/mediasize")), QStringLiteral("0"))
+        << "mediasize is never written";
+    EXPECT_EQ(TXmlTools::RequiredChild(root, QStringLiteral("user")).attribute(QStringLiteral("firstRun")),
+              QStringLiteral("False"));
 
     // The other side of each special form: never warned, proxy off, no dealer, newsletter open.
     back->RessourceLimitWarning().LastWarning = TFixedFormat::ZeroDateTime();
@@ -336,9 +353,14 @@ TEST_F(KvrUserSettingsTest, EveryFieldSurvivesASaveAndTheSpecialFormsAreWritten)
     back->TransportMedia = TTransportMedia::Disc;
     back->Save();
     const QDomElement again = UnzippedDocument().documentElement();
-    EXPECT_EQ(TextAt(again, QStringLiteral("ressourceLimitWarning/lastwarning")), QStringLiteral("30.12.1899"));
-    EXPECT_EQ(TXmlTools::RequiredChild(again, QStringLiteral("internet/httpproxy")).attribute(QStringLiteral("active")), QStringLiteral("0"));
-    EXPECT_EQ(TXmlTools::RequiredChild(again, QStringLiteral("internet/ftpproxy")).attribute(QStringLiteral("active")), QStringLiteral("-1"));
+    EXPECT_EQ(TextAt(again, QStringLiteral("ressourceLimitWarning/lastwarning")),
+              QStringLiteral("30.12.1899"));
+    EXPECT_EQ(TXmlTools::RequiredChild(again, QStringLiteral("internet/httpproxy"))
+                  .attribute(QStringLiteral("active")),
+              QStringLiteral("0"));
+    EXPECT_EQ(TXmlTools::RequiredChild(again, QStringLiteral("internet/ftpproxy"))
+                  .attribute(QStringLiteral("active")),
+              QStringLiteral("-1"));
     EXPECT_EQ(TextAt(again, QStringLiteral("dealer")), QString());
     EXPECT_EQ(TextAt(again, QStringLiteral("user/newsletter")), QString());
     EXPECT_EQ(TextAt(again, QStringLiteral("transportmedia")), QStringLiteral("cdrom"));
@@ -356,20 +378,38 @@ TEST_F(KvrUserSettingsTest, TextFormsAreComparedExactlyOrIgnoringCaseAsEachEleme
         std::function<void(const TKvrUserSettings&)> check;
     };
     const std::vector<Case> cases = {
-        {"transportmedia", "Internet", [](const auto& s) { EXPECT_EQ(s.TransportMedia, TTransportMedia::Disc); }},
-        {"transportmedia", "directory", [](const auto& s) { EXPECT_EQ(s.TransportMedia, TTransportMedia::Directory); }},
-        {"internet/protocol", "FTP", [](const auto& s) { EXPECT_EQ(s.Internet().Protocol, TInternetUserSettingsProtocol::ipHttp); }},
-        {"internet/uploadverification", "FileSize", [](const auto& s) { EXPECT_EQ(s.Internet().UploadVerification, TUploadVerification::FileSize); }},
-        {"internet/uploadverification", "EXISTENCE", [](const auto& s) { EXPECT_EQ(s.Internet().UploadVerification, TUploadVerification::Existence); }},
-        {"internet/uploadverification", "md5", [](const auto& s) { EXPECT_EQ(s.Internet().UploadVerification, TUploadVerification::None); }},
+        {"transportmedia", "Internet",
+         [](const auto& s) { EXPECT_EQ(s.TransportMedia, TTransportMedia::Disc); }},
+        {"transportmedia", "directory",
+         [](const auto& s) { EXPECT_EQ(s.TransportMedia, TTransportMedia::Directory); }},
+        {"internet/protocol", "FTP",
+         [](const auto& s) { EXPECT_EQ(s.Internet().Protocol, TInternetUserSettingsProtocol::ipHttp); }},
+        {"internet/uploadverification", "FileSize",
+         [](const auto& s) { EXPECT_EQ(s.Internet().UploadVerification, TUploadVerification::FileSize); }},
+        {"internet/uploadverification", "EXISTENCE",
+         [](const auto& s) { EXPECT_EQ(s.Internet().UploadVerification, TUploadVerification::Existence); }},
+        {"internet/uploadverification", "md5",
+         [](const auto& s) { EXPECT_EQ(s.Internet().UploadVerification, TUploadVerification::None); }},
         {"internet/httpproxy/port", "", [](const auto& s) { EXPECT_EQ(s.Internet().HttpProxy.port, 0); }},
-        {"internet/httpproxy/password", "", [](const auto& s) { EXPECT_FALSE(s.Internet().HttpProxyBasicAuthentication); }},
-        {"directoryexport/directorySelection", "OrderData", [](const auto& s) { EXPECT_EQ(s.DirectoryExport().DirectorySelection, TDirectoryExportDirectorySelection::dsOrderData); }},
-        {"user/newsletter", "TRUE", [](const auto& s) { EXPECT_EQ(s.Customer().Newsletter(), TNewsletterChoice::Yes); }},
-        {"user/newsletter", "False", [](const auto& s) { EXPECT_EQ(s.Customer().Newsletter(), TNewsletterChoice::No); }},
-        {"user/newsletter", "ja", [](const auto& s) { EXPECT_EQ(s.Customer().Newsletter(), TNewsletterChoice::NotChosen); }},
-        {"ressourceLimitWarning/lastwarning", "30.12.1899", [](const auto& s) { EXPECT_TRUE(TFixedFormat::IsZero(s.RessourceLimitWarning().LastWarning)); }},
-        {"ressourceLimitWarning/lastwarning", "01.03.2024", [](const auto& s) { EXPECT_EQ(s.RessourceLimitWarning().LastWarning, QDateTime(QDate(2024, 3, 1), QTime(0, 0))); }},
+        {"internet/httpproxy/password", "",
+         [](const auto& s) { EXPECT_FALSE(s.Internet().HttpProxyBasicAuthentication); }},
+        {"directoryexport/directorySelection", "OrderData",
+         [](const auto& s) {
+             EXPECT_EQ(s.DirectoryExport().DirectorySelection,
+                       TDirectoryExportDirectorySelection::dsOrderData);
+         }},
+        {"user/newsletter", "TRUE",
+         [](const auto& s) { EXPECT_EQ(s.Customer().Newsletter(), TNewsletterChoice::Yes); }},
+        {"user/newsletter", "False",
+         [](const auto& s) { EXPECT_EQ(s.Customer().Newsletter(), TNewsletterChoice::No); }},
+        {"user/newsletter", "ja",
+         [](const auto& s) { EXPECT_EQ(s.Customer().Newsletter(), TNewsletterChoice::NotChosen); }},
+        {"ressourceLimitWarning/lastwarning", "30.12.1899",
+         [](const auto& s) { EXPECT_TRUE(TFixedFormat::IsZero(s.RessourceLimitWarning().LastWarning)); }},
+        {"ressourceLimitWarning/lastwarning", "01.03.2024",
+         [](const auto& s) {
+             EXPECT_EQ(s.RessourceLimitWarning().LastWarning, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+         }},
         {"forcetermination", "-1", [](const auto& s) { EXPECT_TRUE(s.ForceTermination); }},
     };
     for (const Case& c : cases) {
@@ -385,7 +425,8 @@ TEST_F(KvrUserSettingsTest, TextFormsAreComparedExactlyOrIgnoringCaseAsEachEleme
 
     // Written back in the one form each element has.
     auto settings = Load(Changed(DefaultXml(), [](QDomElement& root) {
-        TXmlTools::RequiredChild(root, QStringLiteral("user/newsletter")).appendChild(root.ownerDocument().createTextNode(QStringLiteral("ja")));
+        TXmlTools::RequiredChild(root, QStringLiteral("user/newsletter"))
+            .appendChild(root.ownerDocument().createTextNode(QStringLiteral("ja")));
         QDomElement port = TXmlTools::RequiredChild(root, QStringLiteral("internet/httpproxy/port"));
         port.removeChild(port.firstChild());
     }));
@@ -398,26 +439,35 @@ TEST_F(KvrUserSettingsTest, TextFormsAreComparedExactlyOrIgnoringCaseAsEachEleme
 TEST_F(KvrUserSettingsTest, DamagedDocumentsFailTheLoadNamingWhatIsWrong)
 {
     const std::vector<std::pair<std::function<void(QDomElement&)>, QString>> cases = {
-        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("transportmedia"))); }, "Child transportmedia not found"},
-        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("internet"))); }, "Child internet not found"},
-        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("dealer"))); }, "Child dealer not found"},
-        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("filebase"))); }, "Child filebase not found"},
+        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("transportmedia"))); },
+         "Child transportmedia not found"},
+        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("internet"))); },
+         "Child internet not found"},
+        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("dealer"))); },
+         "Child dealer not found"},
+        {[](QDomElement& r) { r.removeChild(r.firstChildElement(QStringLiteral("filebase"))); },
+         "Child filebase not found"},
         {[](QDomElement& r) {
              QDomElement user = r.firstChildElement(QStringLiteral("user"));
              user.removeChild(user.firstChildElement(QStringLiteral("membernumber")));
          },
          "Child membernumber not found"},
-        {[](QDomElement& r) { r.firstChildElement(QStringLiteral("user")).removeAttribute(QStringLiteral("synchronizationRequired")); },
+        {[](QDomElement& r) {
+             r.firstChildElement(QStringLiteral("user"))
+                 .removeAttribute(QStringLiteral("synchronizationRequired"));
+         },
          "Attribute synchronizationRequired not found"},
         {[](QDomElement& r) {
-             QDomElement e = TXmlTools::RequiredChild(r, QStringLiteral("directoryexport/directorySelection"));
+             QDomElement e =
+                 TXmlTools::RequiredChild(r, QStringLiteral("directoryexport/directorySelection"));
              e.firstChild().setNodeValue(QStringLiteral("elsewhere"));
          },
          "Unsupported value elsewhere in enum DirectorySelection"},
     };
     for (const auto& [change, message] : cases) {
         const QString error = LoadError(Changed(DefaultXml(), change));
-        EXPECT_TRUE(error.startsWith(QStringLiteral("error in TKvrUserSettings.Load@3 | ") + message)) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("error in TKvrUserSettings.Load@3 | ") + message))
+            << error.toStdString();
     }
 }
 
@@ -432,7 +482,8 @@ TEST_F(KvrUserSettingsTest, UnknownPluginContentIsKeptOnEverySave)
     </plugins>)";
     const QByteArray xml = Changed(DefaultXml(), [&](QDomElement& root) {
         const QDomElement replacement = TSettings::ParseXml(pluginsXml).documentElement();
-        root.replaceChild(root.ownerDocument().importNode(replacement, true), root.firstChildElement(QStringLiteral("plugins")));
+        root.replaceChild(root.ownerDocument().importNode(replacement, true),
+                          root.firstChildElement(QStringLiteral("plugins")));
     });
     const auto canonical = [](const QDomElement& e) {
         QString text;
@@ -447,7 +498,8 @@ TEST_F(KvrUserSettingsTest, UnknownPluginContentIsKeptOnEverySave)
     EXPECT_EQ(settings->Plugins().Explorer().Display, TExplorerDisplay::Details);
     settings->Customer().Name = QStringLiteral("Geändert");
     settings->Save();
-    const QString first = canonical(UnzippedDocument().documentElement().firstChildElement(QStringLiteral("plugins")));
+    const QString first =
+        canonical(UnzippedDocument().documentElement().firstChildElement(QStringLiteral("plugins")));
     settings->Save();
     const QDomElement root = UnzippedDocument().documentElement();
     EXPECT_EQ(CountChildren(root, QStringLiteral("plugins")), 1);
@@ -455,15 +507,20 @@ TEST_F(KvrUserSettingsTest, UnknownPluginContentIsKeptOnEverySave)
     EXPECT_EQ(canonical(plugins), first) << "a second save changes nothing";
     EXPECT_EQ(plugins.attribute(QStringLiteral("x-extra")), QStringLiteral("1"));
     EXPECT_TRUE(first.contains(QStringLiteral("<!-- written by a plugin -->"))) << first.toStdString();
-    EXPECT_TRUE(first.contains(QStringLiteral("<future a=\"b\">text &amp; more</future>"))) << first.toStdString();
-    EXPECT_TRUE(first.contains(QStringLiteral("<option name=\"format\">A4 quer</option><option name=\"leer\"/>")))
+    EXPECT_TRUE(first.contains(QStringLiteral("<future a=\"b\">text &amp; more</future>")))
+        << first.toStdString();
+    EXPECT_TRUE(
+        first.contains(QStringLiteral("<option name=\"format\">A4 quer</option><option name=\"leer\"/>")))
         << first.toStdString();
     EXPECT_EQ(TextAt(root, QStringLiteral("plugins/explorer/thumbs")), QStringLiteral("medium"));
-    EXPECT_EQ(TextAt(root, QStringLiteral("plugins/advancedMode/grid/layoutDisabled")), QStringLiteral("forbidden"));
+    EXPECT_EQ(TextAt(root, QStringLiteral("plugins/advancedMode/grid/layoutDisabled")),
+              QStringLiteral("forbidden"));
     EXPECT_EQ(TextAt(root, QStringLiteral("user/name")), QStringLiteral("Geändert"));
 
     // A current document without the element gets an empty one.
-    settings = Load(Changed(DefaultXml(), [](QDomElement& root) { root.removeChild(root.firstChildElement(QStringLiteral("plugins"))); }));
+    settings = Load(Changed(DefaultXml(), [](QDomElement& root) {
+        root.removeChild(root.firstChildElement(QStringLiteral("plugins")));
+    }));
     settings->Save();
     EXPECT_EQ(CountChildren(UnzippedDocument().documentElement(), QStringLiteral("plugins")), 1);
 }
@@ -472,18 +529,21 @@ TEST_F(KvrUserSettingsTest, ABadExplorerValueStopsLoadingTheUserSettings)
 {
     const QString error = LoadError(Changed(DefaultXml(), [](QDomElement& root) {
         QDomElement plugins = root.firstChildElement(QStringLiteral("plugins"));
-        QDomElement explorer = plugins.appendChild(root.ownerDocument().createElement(QStringLiteral("explorer"))).toElement();
+        QDomElement explorer =
+            plugins.appendChild(root.ownerDocument().createElement(QStringLiteral("explorer"))).toElement();
         TSettingsXml::WriteText(explorer, QStringLiteral("sorting"), QStringLiteral("size"));
     }));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("error in TKvrUserSettings.Load@3 | TPluginsUserSettingsExplorer.Load | "
-                                                "Value size is not a valid sorting")))
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("error in TKvrUserSettings.Load@3 | TPluginsUserSettingsExplorer.Load | "
+                       "Value size is not a valid sorting")))
         << error.toStdString();
 }
 
 TEST_F(KvrUserSettingsTest, DealerIdIsKeptOnlyWhileTheDealerListKnowsIt)
 {
     const QByteArray withDealer = Changed(DefaultXml(), [](QDomElement& root) {
-        root.firstChildElement(QStringLiteral("dealer")).appendChild(root.ownerDocument().createTextNode(QStringLiteral("815")));
+        root.firstChildElement(QStringLiteral("dealer"))
+            .appendChild(root.ownerDocument().createTextNode(QStringLiteral("815")));
     });
     TUserSettings::SetHaendlerLookup([](int id) { return id == 4711; });
     auto settings = Load(withDealer);
