@@ -31,7 +31,7 @@ function(kvr_module target folder)
         add_library(${target} STATIC ${sources} ${headers})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
         target_link_libraries(${target} PUBLIC ${M_DEPS})
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+        target_compile_options(${target} PRIVATE ${KVR_WARNINGS})
         target_compile_definitions(${target} PUBLIC
             KVR_VERSION="${PROJECT_VERSION}" QT_NO_KEYWORDS)
     else()
@@ -86,7 +86,7 @@ function(kvr_test prefix)
     set(target test_${prefix})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE kvr_testsupport ${T_DEPS})
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE ${KVR_WARNINGS})
     gtest_discover_tests(${target}
         TEST_PREFIX "${prefix}_"
         DISCOVERY_MODE PRE_TEST
