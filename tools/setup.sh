@@ -13,7 +13,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev liblcms2-dev liblcms2-utils libexiv2-dev libburn-dev libisofs-dev
     libisoburn-dev xorriso fonts-dejavu-core fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev
     # test peers
-    clang-format python3 python3-pyftpdlib zip unzip libxml2-utils poppler-utils imagemagick icc-profiles-free
+    clang-format python3 python3-pyftpdlib python3-cryptography zip unzip libxml2-utils poppler-utils imagemagick icc-profiles-free
     xvfb xauth x11-apps curl genisoimage
     # benchmark peers
     libvips-tools libjpeg-turbo-progs hyperfine
