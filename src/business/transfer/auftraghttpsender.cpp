@@ -49,6 +49,8 @@ void TAuftragHttpSender::Upload()
 {
     Log(QStringLiteral("Http Verbindung aufbauen"));
     const auto client = NewHttpClient();
+    client->SetOnStatus(
+        [](const QString& text) { Log(QStringLiteral("Http Status:") + text, TLogLevel::Debug); });
     m_client = client.get();
     try {
         TransferWithVerification(QStringLiteral("Thread terminated"));

@@ -72,6 +72,8 @@ public:
         TLogFile::Instance().Log(m_line, TLogLevel::Debug);
         m_client.m_transfer->Perform(m_line);
         const int code = static_cast<int>(m_client.m_transfer->ResponseCode());
+        if (m_client.m_status && !m_statusLine.isEmpty())
+            m_client.m_status(QString::fromLatin1(m_statusLine));
         if (code >= 400) {
             const QString status =
                 m_statusLine.isEmpty() ? QString::number(code) : QString::fromLatin1(m_statusLine);

@@ -26,6 +26,7 @@ public:
     TNetTimeouts Timeouts() const override { return m_timeouts; }
     void SetFollowRedirects(bool follow) override { m_followRedirects = follow; }
     void SetOnProgress(TTransferProgress progress) override { m_progress = std::move(progress); }
+    void SetOnStatus(std::function<void(const QString&)> status) override { m_status = std::move(status); }
 
     THttpResponse Get(const QString& url) override;
     int GetToFile(const QString& url, const QString& filePath) override;
@@ -44,6 +45,7 @@ private:
     TNetTimeouts m_timeouts;
     bool m_followRedirects = false;
     TTransferProgress m_progress;
+    std::function<void(const QString&)> m_status;
     std::unique_ptr<TCurlTransfer> m_transfer;
 };
 

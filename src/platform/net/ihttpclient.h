@@ -2,6 +2,8 @@
 
 // The seam through which the program makes HTTP requests.
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,6 +37,9 @@ public:
     virtual void SetFollowRedirects(bool follow) = 0;
     /// Progress of the following requests: received bytes for a GET, sent bytes for a POST.
     virtual void SetOnProgress(TTransferProgress progress) = 0;
+    /// Status messages of the following requests: the status line of each answer, such as
+    /// "HTTP/1.1 200 OK" (never a header or the URL, so no secret is in it).
+    virtual void SetOnStatus(std::function<void(const QString&)> status) = 0;
 
     virtual THttpResponse Get(const QString& url) = 0;
     /// Downloads into `filePath`, which is replaced only once the download is complete; a failed

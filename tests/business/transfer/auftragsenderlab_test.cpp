@@ -13,6 +13,7 @@
 #include "platform/net/httpclient.h"
 #include "settings/lab/systemsettings.h"
 #include "support/auftragsenderfixture.h"
+#include "support/settingsfixture.h"
 #include "support/thrownmessage.h"
 #include "system/exception.h"
 
@@ -77,6 +78,24 @@ TEST_F(AuftragSenderUploadTest, HttpOrderIsBookedSentCheckedAndFinished)
     // The order description is posted under its final name.
     EXPECT_EQ(requests[8].value("form").toObject().value("filename").toString(),
               sender.OrderNumber() + ".dsc");
+}
+
+TEST_F(AuftragSenderUploadTest, HttpUploadLogsTheStatusOfEveryAnswer)
+{
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auto& sender = NewSender<TAuftragHttpSender>(auftrag);
+    TLogFile::Instance().SetDebugEnabled(true);
+    test::LogCapture log;
+    const test::SenderRun run = RunSender(sender);
+    TLogFile::Instance().SetDebugEnabled(false);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(sender.Done()) << sender.StatusText().toStdString();
+
+    // One line for each post (image, file list, description) and the check.
+    const QStringList lines = log.Lines().split('\n').filter("Http Status:");
+    EXPECT_EQ(lines.size(), 4) << log.Lines().toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.trimmed().endsWith(" 200 OK")) << line.toStdString();
 }
 
 TEST_F(AuftragSenderUploadTest, FtpOrderUsesTheLabsSessionAndRenamesTheDescriptionLast)

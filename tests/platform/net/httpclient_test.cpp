@@ -77,6 +77,24 @@ TEST_F(HttpClientTest, ErrorStatusRaisesWithTheStatusLine)
         << e.Message().toStdString();
 }
 
+TEST_F(HttpClientTest, StatusMessagesAreTheStatusLinesOfTheAnswers)
+{
+    THttpClient client;
+    QStringList messages;
+    client.SetOnStatus([&](const QString& text) { messages << text; });
+    client.Get(Url("/echo?key=SECRET"));
+    NetFailure([&] { client.Get(Url("/status/404")); });
+    client.SetFollowRedirects(true);
+    client.Get(Url("/redirect"));
+    ASSERT_EQ(messages.size(), 3) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("HTTP/1.") && messages[0].endsWith(" 200 OK"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].endsWith(" 404 Not Found")) << messages[1].toStdString();
+    // A followed redirect reports the answer it ended at.
+    EXPECT_TRUE(messages[2].endsWith(" 200 OK")) << messages[2].toStdString();
+    EXPECT_FALSE(messages.join('|').contains("SECRET"));
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAsked)
 {
     THttpClient client;
