@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStorageInfo>
 #include <QSysInfo>
 
+#include "platform/desktop/drive.h"
 #include "platform/desktop/screensavercontrol.h"
 #include "system/stringtools.h"
 
@@ -65,15 +65,15 @@ void TApplicationSystemAnalyzer::Analyze()
     const QSize size = screen != nullptr ? screen->size() : QSize(0, 0);
     m_screenText = QStringLiteral("%1x%2").arg(size.width(), 4).arg(size.height(), 4);
 
-    const QStorageInfo current(QDir::currentPath());
-    m_currentDrive = current.rootPath();
-    m_currentTotalMB = std::llround(static_cast<double>(current.bytesTotal() / 1024) / 1024.0);
-    m_currentFreeMB = std::llround(static_cast<double>(current.bytesFree() / 1024) / 1024.0);
+    const TDrive current(QDir::currentPath());
+    m_currentDrive = current.RootPath();
+    m_currentTotalMB = std::llround(static_cast<double>(current.GetTotalSpace() / 1024) / 1024.0);
+    m_currentFreeMB = std::llround(static_cast<double>(current.GetFreeSpace() / 1024) / 1024.0);
 
-    const QStorageInfo working(m_workingFolder.isEmpty() ? QDir::currentPath() : m_workingFolder);
-    m_workingDrive = working.rootPath();
-    m_workingFreeMB = working.bytesAvailable() / 1024 / 1024;
-    m_workingTotalMB = working.bytesTotal() / 1024 / 1024;
+    const TDrive working(m_workingFolder.isEmpty() ? QDir::currentPath() : m_workingFolder);
+    m_workingDrive = working.RootPath();
+    m_workingFreeMB = working.GetFreeSpace() / 1024 / 1024;
+    m_workingTotalMB = working.GetTotalSpace() / 1024 / 1024;
 
     m_screenSaverActive = TScreenSaverControl().IsActive();
     m_ramMB = GetRamMB();

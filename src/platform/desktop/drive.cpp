@@ -1,5 +1,8 @@
 #include "platform/desktop/drive.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +20,31 @@ QString ExistingAncestor(const QString& path)
     return info.absoluteFilePath();
 }
 
+/// The topmost folder above `path` on the same device: the mount point when no mount table names one
+/// (inside a chroot whose root is no mount of its own).
+QString DeviceTop(const QString& path)
+{
+    struct stat own
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &own) != 0)
+        return QString();
+    QDir dir(path);
+    QString top = dir.absolutePath();
+    while (dir.cdUp()) {
+        struct stat parent
+        {
+        };
+        if (::stat(QFile::encodeName(dir.absolutePath()).constData(), &parent) != 0 ||
+            parent.st_dev != own.st_dev)
+            break;
+        top = dir.absolutePath();
+        if (dir.isRoot())
+            break;
+    }
+    return top;
+}
+
 QByteArray ReadSysFile(const QString& path)
 {
     QFile file(path);
@@ -32,6 +60,8 @@ TDrive::TDrive(const QString& path, const QString& sysRoot)
     if (storage.isValid()) {
         m_rootPath = storage.rootPath();
         m_device = QString::fromLocal8Bit(storage.device());
+    } else {
+        m_rootPath = DeviceTop(m_path);
     }
 }
 
@@ -68,8 +98,10 @@ bool TDrive::IsReady() const
 {
     if (m_rootPath.isEmpty())
         return false;
-    const QStorageInfo storage(m_rootPath);
-    return storage.isValid() && storage.isReady() && QDir(m_rootPath).isReadable();
+    struct statvfs fs
+    {
+    };
+    return ::statvfs(QFile::encodeName(m_rootPath).constData(), &fs) == 0 && QDir(m_rootPath).isReadable();
 }
 
 bool TDrive::IsFull() const
@@ -79,21 +111,22 @@ bool TDrive::IsFull() const
 
 qint64 TDrive::GetFreeSpace() const
 {
-    return Space([](const QStorageInfo& storage) { return storage.bytesAvailable(); });
+    return Space(false);
 }
 
 qint64 TDrive::GetTotalSpace() const
 {
-    return Space([](const QStorageInfo& storage) { return storage.bytesTotal(); });
+    return Space(true);
 }
 
-qint64 TDrive::Space(qint64 (*query)(const QStorageInfo&)) const
+qint64 TDrive::Space(bool total) const
 {
-    if (m_rootPath.isEmpty())
+    struct statvfs fs
+    {
+    };
+    if (m_rootPath.isEmpty() || ::statvfs(QFile::encodeName(m_path).constData(), &fs) != 0)
         return 0;
-    const QStorageInfo storage(m_path);
-    const qint64 bytes = storage.isValid() ? query(storage) : -1;
-    return bytes < 0 ? 0 : bytes;
+    return static_cast<qint64>(total ? fs.f_blocks : fs.f_bavail) * static_cast<qint64>(fs.f_frsize);
 }
 
 } // namespace kvr

@@ -4,11 +4,10 @@
 
 #include <QString>
 
-class QStorageInfo;
-
 namespace kvr {
 
-/// A drive is the mount point that holds a path. Answers whether it is removable (USB stick, card,
+/// A drive is the mount point that holds a path (where no mount table lists one, as inside a chroot,
+/// the topmost folder on the path's device). Answers whether it is removable (USB stick, card,
 /// optical disc), ready, full, and how much space is free for the user.
 class TDrive
 {
@@ -25,7 +24,7 @@ public:
     /// The device is removable media or an optical drive, or the drive is mounted below /media or
     /// /run/media.
     bool IsRemovable() const;
-    /// The drive is mounted and its root can be listed.
+    /// The drive is mounted (its file system answers) and its root can be listed.
     bool IsReady() const;
     /// No free space, or the free space cannot be determined.
     bool IsFull() const;
@@ -39,8 +38,8 @@ public:
     static bool IsRemovableDevice(const QString& sysRoot, const QString& deviceName);
 
 private:
-    /// A size of the drive in bytes; 0 when it cannot be determined.
-    qint64 Space(qint64 (*query)(const QStorageInfo&)) const;
+    /// The drive's size (`total`) or the bytes available to the user; 0 when it cannot be determined.
+    qint64 Space(bool total) const;
 
     QString m_path;
     QString m_sysRoot;
