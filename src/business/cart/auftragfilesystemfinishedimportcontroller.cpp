@@ -102,10 +102,10 @@ void TAuftragFileSystemFinishedImportController::Import(TAuftrag& auftrag)
                     .Extract(tempDir, [this](const TZipUnpacker::Entry& entry) {
                         return !m_kept.contains(entry.name);
                     });
-            } catch (const Exception& e) {
+            } catch (const TZipUnpackError& e) {
                 throw Exception(QStringLiteral("Error unzipping import file %1: %2, Code (%3)")
                                     .arg(container, e.Message())
-                                    .arg(0));
+                                    .arg(e.ZipCode()));
             }
             const QString fileData = QDir(tempDir).filePath(QStringLiteral("filedata.xml"));
             TAuftragImporter(Katalog()).Execute(container, auftrag);

@@ -40,9 +40,9 @@ ZipPtr OpenArchive(const QString& archivePath)
         zip_error_init_with_code(&error, errorCode);
         const QString message = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw Exception(QStringLiteral("Error unzipping file %1: %2, Code (%3)")
-                            .arg(archivePath, message)
-                            .arg(errorCode));
+        throw TZipUnpackError(
+            QStringLiteral("Error unzipping file %1: %2, Code (%3)").arg(archivePath, message).arg(errorCode),
+            errorCode);
     }
     return archive;
 }
@@ -69,11 +69,14 @@ std::vector<TZipUnpacker::Entry> CheckedEntries(zip_t* archive, const QString& a
         entry.name = TSafePath::Normalized(stored);
         entry.directory = entry.name.endsWith(QLatin1Char('/'));
         if (!TSafePath::IsRelativeInside(entry.name))
-            throw Exception(QStringLiteral("Archive %1 holds the entry '%2', which points outside its folder")
-                                .arg(archivePath, stored));
+            throw TZipUnpackError(
+                QStringLiteral("Archive %1 holds the entry '%2', which points outside its folder")
+                    .arg(archivePath, stored),
+                0);
         if (IsLink(archive, index))
-            throw Exception(QStringLiteral("Archive %1 holds the link '%2'; links are not unpacked")
-                                .arg(archivePath, stored));
+            throw TZipUnpackError(QStringLiteral("Archive %1 holds the link '%2'; links are not unpacked")
+                                      .arg(archivePath, stored),
+                                  0);
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -108,8 +111,9 @@ std::vector<QString> TZipUnpacker::Extract(const QString& targetFolder, const Fi
 {
     ZipPtr archive = OpenArchive(m_archivePath);
     const std::vector<Entry> entries = CheckedEntries(archive.get(), m_archivePath);
-    auto fail = [&](const QString& entry, const QString& message) -> void {
-        throw Exception(QStringLiteral("Error unzipping %1 from %2: %3").arg(entry, m_archivePath, message));
+    auto fail = [&](const QString& entry, const QString& message, int zipCode = 0) -> void {
+        throw TZipUnpackError(
+            QStringLiteral("Error unzipping %1 from %2: %3").arg(entry, m_archivePath, message), zipCode);
     };
 
     if (!QDir().mkpath(targetFolder))
@@ -139,11 +143,12 @@ std::vector<QString> TZipUnpacker::Extract(const QString& targetFolder, const Fi
             zip_fopen_index_encrypted(archive.get(), static_cast<zip_uint64_t>(i), 0,
                                       m_password.isEmpty() ? nullptr : m_password.constData()));
         if (!file)
-            fail(entry.name, QString::fromUtf8(zip_strerror(archive.get())));
+            fail(entry.name, QString::fromUtf8(zip_strerror(archive.get())),
+                 zip_error_code_zip(zip_get_error(archive.get())));
         try {
             TZipEntryWriter::Write(file.get(), {}, target);
         } catch (const TZipEntryWriter::TFailure& failure) {
-            fail(entry.name, failure.detail);
+            fail(entry.name, failure.detail, failure.zipCode);
         }
         written.push_back(target);
     }

@@ -3,12 +3,28 @@
 // Unpacks an encrypted ZIP from outside the program into a folder of ours.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
+#include "system/exception.h"
+
 namespace kvr {
+
+/// A failure to unpack an archive, with the zip library's error code (a ZIP_ER_ value); 0 where the
+/// library reported nothing (an unsafe entry refused, a file that could not be written).
+class TZipUnpackError : public Exception
+{
+public:
+    TZipUnpackError(QString message, int zipCode) : Exception(std::move(message)), m_zipCode(zipCode) {}
+    QString ClassName() const override { return QStringLiteral("TZipUnpackError"); }
+    int ZipCode() const { return m_zipCode; }
+
+private:
+    int m_zipCode;
+};
 
 /// Unpacks a ZIP, encrypted with a password or not, into a target folder. Archives may come from a
 /// foreign disc, so every entry is checked before anything is written: an absolute name, a "." or
@@ -33,10 +49,10 @@ public:
 
     TZipUnpacker(QString archivePath, QByteArray password);
 
-    /// Every entry, after the checks above; raises for a damaged archive or an unsafe entry.
+    /// Every entry, after the checks above; raises TZipUnpackError for a damaged archive or an unsafe entry.
     std::vector<Entry> Entries() const;
     /// Unpacks the entries `filter` chooses (all without one) below `targetFolder`, creating folders
-    /// and replacing existing files. Returns the paths written.
+    /// and replacing existing files. Returns the paths written; raises TZipUnpackError.
     std::vector<QString> Extract(const QString& targetFolder, const Filter& filter = {},
                                  const EntryStarted& started = {}) const;
 

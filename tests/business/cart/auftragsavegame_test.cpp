@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include "business/cart/auftragcustomsavegameexportcontroller.h"
 #include "business/cart/auftragfilesystemfinishedimportcontroller.h"
 #include "business/cart/auftragsavegameimportcontroller.h"
@@ -335,6 +337,46 @@ TEST_F(FinishedImportTest, FoldersWithoutAnOrderOrWithoutContainerAreRefused)
     cancelled.SetFolderChooser([](QString&) { return false; });
     QString selected;
     EXPECT_FALSE(cancelled.SelectDirectory(selected));
+}
+
+TEST_F(FinishedImportTest, AnUnreadableContainerNamesTheZipLibrarysErrorCode)
+{
+    struct Case
+    {
+        const char* name;
+        QString make; // Python that writes the container (argv[1]); empty: Info-ZIP with another password
+        int code;
+    };
+    const Case cases[] = {
+        {"no zip at all", "open(__import__('sys').argv[1], 'wb').write(b'not a zip file')", ZIP_ER_NOZIP},
+        {"another password", "", ZIP_ER_WRONGPASSWD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(Export()));
+        ASSERT_TRUE(test::WriteAll(Export() + QStringLiteral("auftrag.dsc"), "x"));
+        const QString container = Export() + QStringLiteral("auftrag.kvr");
+        QFile::remove(container);
+        if (!c.make.isEmpty()) {
+            ASSERT_EQ(
+                test::RunProgram(QStringLiteral("/usr/bin/python3"), {"-c", c.make, container}).exitCode, 0);
+        } else {
+            ASSERT_TRUE(test::WriteAll(Export() + QStringLiteral("auftrag.xml"), "<auftrag/>"));
+            ASSERT_EQ(
+                test::RunProgram(QStringLiteral("zip"), {"-j", "-q", "-P", "not-the-order-password",
+                                                         container, Export() + QStringLiteral("auftrag.xml")})
+                    .exitCode,
+                0);
+        }
+        TAuftragFileSystemFinishedImportController controller(Katalog());
+        controller.SetDirectory(Export());
+        TAuftrag cart;
+        const QString context = ThrownContext([&] { controller.Execute(cart); });
+        EXPECT_TRUE(context.contains(QStringLiteral("Error unzipping import file ")) &&
+                    context.endsWith(QStringLiteral(", Code (%1)").arg(c.code)))
+            << context.toStdString();
+        EXPECT_TRUE(cart.Positionen().IsEmpty());
+    }
 }
 
 TEST_F(FinishedImportTest, AHostileContainerIsRefusedNamingItsEntry)
