@@ -179,6 +179,32 @@ TEST_F(ImageOptimizerTest, NeverWritesOrDeletesTheCustomersFiles)
     EXPECT_EQ(Files(TempDir()), QStringList({"1-Urlaub_ae.jpg", "2-Strand__2_.jpg"}));
 }
 
+TEST_F(ImageOptimizerTest, WritesAReducedCopyWithTheLabsQualityForItsExtension)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QPair<QString, QString>> qualityFactors;
+        int quality; // as ImageMagick estimates it from the written quantisation tables
+    };
+    const Case cases[] = {
+        {"a.jpg", {{"jpg", "35"}, {"jp2", "85"}}, 35},
+        {"b.JPEG", {{"JPG", "60"}}, 60},
+        {"c.jpg", {{"tif", "20"}}, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings.qualityFactors = c.qualityFactors;
+        TAuftragUploadPosition position = Position(TempDir(), c.name, 400, 300);
+        Run(position);
+        ASSERT_EQ(PixelSize(position.GetFullFileName()), QSize(177, 133));
+        const test::ProcessResult identify =
+            test::RunProgram(QStringLiteral("identify"), {"-format", "%Q", position.GetFullFileName()});
+        ASSERT_EQ(identify.exitCode, 0);
+        EXPECT_EQ(identify.out.trimmed().toInt(), c.quality) << identify.out.toStdString();
+    }
+}
+
 TEST_F(ImageOptimizerTest, LeavesLargeImagesAndSwitchedOffOptimisationAtTheirSize)
 {
     // Over 13,000,000 pixels an image is only renamed.
