@@ -11,7 +11,10 @@
 
 namespace kvr::test {
 
-/// The message of the kvr::Exception that `body` raises; "<nothing thrown>" when it completes.
+/// What ThrownMessage and ThrownContext answer when the code completes without raising.
+inline const QString kNothingThrown = QStringLiteral("<nothing thrown>");
+
+/// The message of the kvr::Exception that `body` raises; kNothingThrown when it completes.
 inline QString ThrownMessage(const std::function<void()>& body)
 {
     try {
@@ -19,15 +22,11 @@ inline QString ThrownMessage(const std::function<void()>& body)
     } catch (const Exception& e) {
         return e.Message();
     }
-    return QStringLiteral("<nothing thrown>");
+    return kNothingThrown;
 }
 
-} // namespace kvr::test
-
-namespace kvr::test {
-
 /// The message of the ApplicationException that `body` raises followed by its context lines, joined
-/// by " | "; "<nothing thrown>" when it completes.
+/// by " | "; kNothingThrown when it completes.
 inline QString ThrownContext(const std::function<void()>& body)
 {
     try {
@@ -38,7 +37,7 @@ inline QString ThrownContext(const std::function<void()>& body)
             texts << line.text;
         return texts.join(QStringLiteral(" | "));
     }
-    return QStringLiteral("<nothing thrown>");
+    return kNothingThrown;
 }
 
 } // namespace kvr::test

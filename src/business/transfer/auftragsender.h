@@ -123,8 +123,9 @@ protected:
     void SetStatus(TAuftragSenderStatus status, const QString& text = QString());
     void SetProgressMax(qint64 bytes) { m_progressMax = bytes; }
     void SetProgress(qint64 done);
-    /// The optimiser of `position`, started; null when the position has no target size.
-    /// Writes "<temp folder>/auftrag.dsc" and returns its path.
+    /// Writes the order description of the order, its upload positions and its order number as
+    /// "<temp folder>/auftrag.dsc" (through the edition's writer), remembers it as the sender's order
+    /// description and returns its path.
     QString WriteOrderDescription();
     /// Writes "<temp folder>/filedata.xml", the list of the uploaded files, and returns its path.
     QString WriteFileList();

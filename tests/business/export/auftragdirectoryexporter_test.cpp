@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -187,12 +190,24 @@ TEST_F(DirectoryExportTest, VoucherIsSpentOnceAndAFailedSpendRemovesTheExport)
     EXPECT_FALSE(QDir(ExportDir()).exists(QStringLiteral("12.347")));
 }
 
-TEST_F(DirectoryExportTest, DescriptionNameOnlyNeedsOneNumber)
+TEST_F(DirectoryExportTest, OneNumberNamesTheDescriptionAndTheTimeStampTheFolder)
 {
-    EXPECT_EQ(TAuftragDirectoryExporter::DescriptionBaseName(0, 345), QStringLiteral("0.345"));
-    EXPECT_EQ(TAuftragDirectoryExporter::DescriptionBaseName(12, 0), QStringLiteral("12.0"));
-    EXPECT_EQ(TAuftragDirectoryExporter::FolderName(12, 0, QStringLiteral("t")), QStringLiteral("t"));
-    EXPECT_EQ(TAuftragDirectoryExporter::FolderName(0, 345, QStringLiteral("t")), QStringLiteral("t"));
+    struct Case
+    {
+        std::int32_t auftragNr, haendlerNr;
+        QString description;
+    };
+    const Case cases[] = {{345, 0, QStringLiteral("0.345.dsc")}, {0, 12, QStringLiteral("12.0.dsc")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        TAuftrag& auftrag = MakeAuftrag(1);
+        TAuftragDirectoryExporter& exporter = NewExporter(auftrag, c.auftragNr, c.haendlerNr);
+        RunExporter(exporter);
+        ASSERT_TRUE(exporter.Done()) << exporter.StatusText().toStdString();
+        const QDir folder(QDir(ExportDir()).filePath(QStringLiteral("20260304050607")));
+        EXPECT_EQ(exporter.ExportFolder(), folder.path());
+        EXPECT_EQ(folder.entryList({QStringLiteral("*.dsc")}, QDir::Files), QStringList{c.description});
+    }
 }
 
 TEST_F(DirectoryExportTest, GivenDirectoryIsStoredInTheUserSettingsOnTheOwnersThread)
@@ -314,7 +329,7 @@ TEST_F(DirectoryExportTest, FileNameWithAFolderNeverLeavesTheExportFolder)
     EXPECT_FALSE(QDir(ExportDir()).exists(QStringLiteral("12.345")));
 }
 
-TEST_F(DirectoryExportTest, OptimisedExportReportsTheDownsizing)
+TEST_F(DirectoryExportTest, OptimisedExportReportsTheDownsizingAndHoldsTheReducedCopies)
 {
     Export().ImageUploadOptimization = true;
     TAuftrag& auftrag = MakeAuftrag(2);
@@ -322,13 +337,33 @@ TEST_F(DirectoryExportTest, OptimisedExportReportsTheDownsizing)
         bild->SetBreite(10);
         bild->SetHoehe(15);
     }
+    // One photo larger than its print needs, with an umlaut and a blank in its name.
+    TAuftragPositionBild& large = AddBild(QStringLiteral("3-Grüße vom Strand.jpg"), Qt::green);
+    QImage photo(2400, 1800, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(large.GetFullFileName(), "JPG", 95));
+    large.CalcChecksum();
+    large.SetBreite(10);
+    large.SetHoehe(15);
+    const QByteArray original = test::ReadAll(large.GetFullFileName());
+
     TAuftragDirectoryExporter& exporter = NewExporter(auftrag, 345, 12);
     const ExportRun run = RunExporter(exporter);
     ASSERT_TRUE(exporter.Done()) << exporter.StatusText().toStdString();
-    EXPECT_EQ(run.Count(S::Optimieren), 2);
+    EXPECT_EQ(run.Count(S::Optimieren), 3);
     const QDir folder(exporter.ExportFolder());
     for (const auto& position : exporter.UploadPositions())
         EXPECT_TRUE(folder.exists(position->UploadName())) << position->UploadName().toStdString();
+
+    // The export holds the optimiser's copy under its safe name, reduced to what a 10 x 15 print at
+    // the lab's 300 dpi needs, never the customer's original.
+    const QStringList copies = folder.entryList({QStringLiteral("*Gruesse_vom_Strand.jpg")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << folder.entryList(QDir::Files).join(',').toStdString();
+    const QString copy = folder.filePath(copies[0]);
+    EXPECT_EQ(QImageReader(copy).size(), QSize(1772, 1329));
+    EXPECT_NE(test::ReadAll(copy), original);
+    EXPECT_TRUE(folder.entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("[ ü]"))).isEmpty());
+    EXPECT_EQ(test::ReadAll(large.GetFullFileName()), original);
 }
 
 TEST(DirectoryExporterStatusHandlerTest, EveryCodeHasItsLine)

@@ -69,14 +69,14 @@ TEST_F(AuftragStatusQueryLabTest, FaultsReachTheCaller)
 {
     m_lab.SetFaults(QJsonObject{{"notxml", QJsonArray{"order.status"}}});
     TAuftragStatusQuery query;
-    EXPECT_FALSE(test::ThrownMessage([&] { query.Execute(QStringLiteral("1001")); }).isEmpty());
+    EXPECT_NE(test::ThrownMessage([&] { query.Execute(QStringLiteral("1001")); }), test::kNothingThrown);
 
     m_lab.SetFaults(QJsonObject{{"status", QJsonObject{{"order.status", "-99"}}}});
     query.Execute(QStringLiteral("1001"));
     EXPECT_EQ(query.Status(), St::NichtGefunden);
 
     m_lab.SetFaults(QJsonObject{{"drop", QJsonArray{"order.status"}}});
-    EXPECT_FALSE(test::ThrownMessage([&] { query.Execute(QStringLiteral("1001")); }).isEmpty());
+    EXPECT_NE(test::ThrownMessage([&] { query.Execute(QStringLiteral("1001")); }), test::kNothingThrown);
 }
 
 } // namespace

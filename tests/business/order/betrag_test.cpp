@@ -32,7 +32,7 @@ TEST(BetragTest, DoublesComeInAndGoOutAsTheirDecimals)
 
     EXPECT_EQ(test::ThrownMessage([] { TBetrag::FromDouble(1e13); }), "Amount out of range: 1e+13");
     EXPECT_NE(test::ThrownMessage([] { TBetrag::FromDouble(std::numeric_limits<double>::quiet_NaN()); }),
-              "<nothing thrown>");
+              test::kNothingThrown);
 }
 
 TEST(BetragTest, CentsRoundHalvesToEven)

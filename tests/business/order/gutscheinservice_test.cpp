@@ -252,7 +252,7 @@ TEST_F(GutscheinServiceTest, AnswersThatAreNoValidConfirmationAreNeverSuccess)
         Lab().SetFaults(QJsonObject{{"notxml", QJsonArray{"bon"}}});
         test::LogCapture log;
         TGutschein gutschein = Voucher("KVR5", 20);
-        EXPECT_NE(test::ThrownMessage([&] { gutschein.Check(); }), "<nothing thrown>");
+        EXPECT_NE(test::ThrownMessage([&] { gutschein.Check(); }), test::kNothingThrown);
         EXPECT_TRUE(gutschein.Nr().isEmpty());
         EXPECT_DOUBLE_EQ(gutschein.Wert(), 0);
         EXPECT_TRUE(log.Lines().contains("<html>")) << log.Lines().toStdString();
@@ -282,12 +282,12 @@ TEST_F(GutscheinServiceTest, UseMarksTheVoucherUsedOnlyWhenTheServiceConfirms)
     TGutschein again = Voucher("KVRUSE1", 20);
     EXPECT_EQ(again.Check(), TGutscheinStatus::BonUsed);
     TGutschein spent = Voucher("KVRUSE1", 20);
-    EXPECT_NE(test::ThrownMessage([&] { spent.Use(); }), "<nothing thrown>");
+    EXPECT_NE(test::ThrownMessage([&] { spent.Use(); }), test::kNothingThrown);
     EXPECT_FALSE(spent.Used());
 
     Lab().SetFaults(QJsonObject{{"notxml", QJsonArray{"bon"}}});
     TGutschein garbled = Voucher("KVR5", 20);
-    EXPECT_NE(test::ThrownMessage([&] { garbled.Use(); }), "<nothing thrown>");
+    EXPECT_NE(test::ThrownMessage([&] { garbled.Use(); }), test::kNothingThrown);
     EXPECT_FALSE(garbled.Used());
 }
 

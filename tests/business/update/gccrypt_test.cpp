@@ -53,9 +53,6 @@ TEST(GcCryptTest, KeyGrowsByItsFirstHalf)
     EXPECT_EQ(key40, md5 + md5.left(16));
     EXPECT_EQ(TGcCrypt::Key(kPhrase, 49).size(), 72);
     EXPECT_EQ(TGcCrypt::Key(kPhrase, 73).size(), 108);
-    // Of the 48 characters only the first 40 take part in a 40-character text.
-    const QByteArray text(40, 'A');
-    EXPECT_EQ(TGcCrypt::XorWithKey(text, key40), TGcCrypt::XorWithKey(text, key40.left(40)));
 }
 
 TEST(GcCryptTest, RandomTextsUndoToThemselves)

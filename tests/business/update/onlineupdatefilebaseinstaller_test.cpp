@@ -99,7 +99,7 @@ protected:
         installer.SetDownloadDir(Download());
         installer.SetTargetDir(Program());
         const QString message = test::ThrownMessage([&] { installer.Install(Url()); });
-        return message == "<nothing thrown>" ? QString() : message;
+        return message == test::kNothingThrown ? QString() : message;
     }
 
     void Put(const QString& relative, const QByteArray& data) const
@@ -287,7 +287,7 @@ TEST(SafeZipExtractorTest, EntryNamesBecomeCleanRelativePaths)
                 << c.name;
         });
         if (c.path)
-            EXPECT_EQ(message, "<nothing thrown>") << c.name;
+            EXPECT_EQ(message, test::kNothingThrown) << c.name;
         else
             EXPECT_EQ(message, QStringLiteral("Unsafe path in archive entry %1").arg(c.name)) << c.name;
     }

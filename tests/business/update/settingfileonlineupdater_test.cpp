@@ -234,7 +234,7 @@ TEST_F(SettingFileOnlineUpdaterTest, TestFileNamesWhatIsWrongWithTheArchive)
     ASSERT_TRUE(test::WriteAll(truncated, goodBytes.left(goodBytes.size() / 2)));
 
     TSettingFileOnlineUpdater updater;
-    EXPECT_EQ(test::ThrownMessage([&] { updater.TestFile(goodZip); }), "<nothing thrown>");
+    EXPECT_EQ(test::ThrownMessage([&] { updater.TestFile(goodZip); }), test::kNothingThrown);
     EXPECT_TRUE(test::ThrownMessage([&] { updater.TestFile(wrongPassword); }).startsWith("Error "));
     EXPECT_TRUE(test::ThrownMessage([&] {
                     updater.TestFile(wrongPassword);
