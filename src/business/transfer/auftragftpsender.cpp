@@ -90,7 +90,20 @@ void TAuftragFtpSender::PrepareFtp()
 
 void TAuftragFtpSender::Finish(TAuftragFinishMode mode)
 {
-    TAuftragSender::Finish(mode);
+    try {
+        TAuftragSender::Finish(mode);
+    } catch (...) {
+        // A withdrawn order needs no session, even when the order service refused the withdrawal; a
+        // refused completion keeps it for the resumed sender that tries again.
+        if (mode == TAuftragFinishMode::Cancel)
+            StopSession(mode);
+        throw;
+    }
+    StopSession(mode);
+}
+
+void TAuftragFtpSender::StopSession(TAuftragFinishMode mode)
+{
     Log(QStringLiteral("Terminating ftp session"));
     try {
         const auto client = NewHttpClient();

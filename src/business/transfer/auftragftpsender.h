@@ -24,6 +24,8 @@ public:
     /// A suspended sender of this class that continues `previous` (as CreateResumed does), for
     /// taking over an order that a sender of another class booked.
     static std::unique_ptr<TAuftragSender> CreateResumedFrom(const TAuftragSender& previous);
+    /// Completes or withdraws the order, then ends its FTP session; a withdrawal ends the session
+    /// also when the order service refused it.
     void Finish(TAuftragFinishMode mode) override;
     void Upload() override;
     void Cancel() override;
@@ -42,6 +44,8 @@ protected:
 private:
     /// Fetches the session password of the order.
     void PrepareFtp();
+    /// Ends the order's FTP session at the lab; failures are only logged.
+    void StopSession(TAuftragFinishMode mode);
     /// Stores `localPath` as `remoteName` (with `rename`: as ".tmp", then renamed to ".dsc"), up to
     /// four attempts; raises when all fail (unless quiet).
     void UploadFile(const QString& localPath, bool quiet, bool logShort, bool rename, QString remoteName);

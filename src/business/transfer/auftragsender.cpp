@@ -206,6 +206,7 @@ void TAuftragSender::ReportException(const std::exception& e, const QString& met
                        (IsTerminated() && (CarriesClass(e, QStringLiteral("NetException")) ||
                                            CarriesClass(e, QStringLiteral("EAbort"))));
     if (abort) {
+        Log(QStringLiteral("Transfer of order %1 cancelled: %2").arg(m_orderNumber, ExceptionMessage(e)));
         SetStatus(TAuftragSenderStatus::Abgebrochen);
         return;
     }
@@ -219,6 +220,9 @@ void TAuftragSender::ReportException(const std::exception& e, const QString& met
             lines << line.text;
         text = lines.join(QLatin1Char('\n'));
     }
+    Log(QStringLiteral("Transfer of order %1 ended with an error: %2")
+            .arg(m_orderNumber, ExceptionMessage(e)),
+        TLogLevel::Error);
     SetStatus(TAuftragSenderStatus::Fehler, text);
     QString context =
         ClassName() + QLatin1Char('.') + (method.isEmpty() ? QStringLiteral("undefined") : method);

@@ -306,6 +306,37 @@ TEST_F(AuftragSenderUploadTest, AResumedSenderTakesOverTheOrderFilesOfThePreviou
     EXPECT_FALSE(QFile::exists(dsc));
 }
 
+TEST_F(AuftragSenderUploadTest, AWithdrawnFtpOrderEndsItsSessionEvenWhenTheWithdrawalIsRefused)
+{
+    // The files arrive, then the lab refuses the voucher: the log says why the order ended, and the
+    // session stays open for a resumed sender until the order is withdrawn.
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auftrag.Gutschein().SetNr(QStringLiteral("UNBEKANNT"));
+    auto& sender = NewSender<TAuftragFtpSender>(auftrag);
+    test::LogCapture log;
+    ASSERT_TRUE(RunSender(sender).finished);
+    ASSERT_TRUE(sender.Failed());
+    const QString nr = sender.OrderNumber();
+    EXPECT_TRUE(log.Lines().contains("Transfer of order " + nr + " ended with an error: "))
+        << log.Lines().toStdString();
+    EXPECT_FALSE(HttpServices().contains("prepareftp.stop"));
+
+    m_lab.SetFaults(QJsonObject{{"status", QJsonObject{{"order.cancel", "FAILED"}}}});
+    sender.RemoveOrderFromServer();
+    const QStringList services = HttpServices();
+    EXPECT_EQ(services.mid(services.indexOf("bon.use")),
+              QStringList({"bon.use", "order.cancel", "prepareftp.stop"}))
+        << services.join(',').toStdString();
+    const QJsonObject session = QJsonDocument::fromJson(test::ReadAll(m_lab.StateDir() + "/records.json"))
+                                    .object()
+                                    .value("sessions")
+                                    .toObject()
+                                    .value(nr)
+                                    .toObject();
+    EXPECT_FALSE(session.value("active").toBool(true));
+    EXPECT_TRUE(sender.OrderNumber().isEmpty());
+}
+
 TEST_F(AuftragSenderUploadTest, AFileThatFailsEveryAttemptEndsWithTheErrorNotACancel)
 {
     m_lab.SetFaults(QJsonObject{{"httpcode", QJsonObject{{"upload", 503}}}});
