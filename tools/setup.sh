@@ -12,6 +12,7 @@ packages=(
     qt6-translations-l10n libmagick++-dev libjpeg62-turbo-dev libzip-dev zipcmp zipmerge ziptool
     libcurl4-openssl-dev libssl-dev liblcms2-dev liblcms2-utils libexiv2-dev libburn-dev libisofs-dev
     libisoburn-dev xorriso fonts-dejavu-core fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-inter breeze-icon-theme
     # test peers
     clang-format python3 python3-pyftpdlib python3-cryptography zip unzip libxml2-utils poppler-utils imagemagick icc-profiles-free
     xvfb xauth x11-apps curl genisoimage
