@@ -1,0 +1,102 @@
+// skinpainter: paints the default skin's image maps and fills its layout templates.
+//
+//   skinpainter SOURCE_FOLDER SKIN_FOLDER
+//
+// Reads SOURCE_FOLDER/maps.json, paints every map it lists into SKIN_FOLDER as PNG, and writes each
+// SOURCE_FOLDER/layout_*.xml into SKIN_FOLDER with its {{fields}} filled from the table, so a caption
+// or a colour changes in one place and pictures and layouts follow.
+#include <cstdio>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+#include "skinlayouttemplate.h"
+#include "skinmappainter.h"
+#include "skinmaptable.h"
+#include "system/exception.h"
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw kvr::Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw kvr::Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw kvr::Exception(QStringLiteral("PNG: %1").arg(writer.errorString()));
+    return bytes;
+}
+
+void CheckWellFormed(const QString& text, const QString& source)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        throw kvr::Exception(
+            QStringLiteral("%1, line %2: %3").arg(source).arg(reader.lineNumber()).arg(reader.errorString()));
+}
+
+void PaintSkin(const QString& sourceFolder, const QString& skinFolder)
+{
+    const QDir source(sourceFolder);
+    const kvr::TSkinMapTable table = kvr::TSkinMapTable::Read(source.filePath(QStringLiteral("maps.json")));
+    if (!QDir().mkpath(skinFolder))
+        throw kvr::Exception(QStringLiteral("%1: cannot create the folder").arg(skinFolder));
+    const QDir target(skinFolder);
+
+    const kvr::TSkinMapPainter painter(table);
+    for (const kvr::TSkinMap& map : table.Maps())
+        WriteFile(target.filePath(map.File), Png(painter.Paint(map)));
+
+    const QStringList layouts =
+        source.entryList({QStringLiteral("layout_*.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : layouts) {
+        const QString path = source.filePath(name);
+        const QString filled = kvr::TSkinLayoutTemplate::Fill(QString::fromUtf8(ReadFile(path)), table, path);
+        CheckWellFormed(filled, path);
+        WriteFile(target.filePath(name), filled.toUtf8());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The tool never shows a window; the offscreen platform also keeps a display's settings out of it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        std::fputs("usage: skinpainter SOURCE_FOLDER SKIN_FOLDER\n", stderr);
+        return 2;
+    }
+    try {
+        PaintSkin(args[0], args[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skinpainter: %s\n", qPrintable(kvr::ExceptionMessage(e)));
+        return 1;
+    }
+    return 0;
+}
