@@ -169,7 +169,8 @@ TEST_F(FtpClientTest, FoldersCanBeMadeListedAndFilesDeleted)
     const QList<TFtpEntry> inside = client.List(QStringLiteral("Neuer Ordner"));
     ASSERT_EQ(inside.size(), 1);
     EXPECT_EQ(inside[0].name, QStringLiteral("x.bin"));
-    const TFtpEntry* folder = Find(client.List(), QStringLiteral("Neuer Ordner"));
+    const QList<TFtpEntry> top = client.List();
+    const TFtpEntry* folder = Find(top, QStringLiteral("Neuer Ordner"));
     ASSERT_NE(folder, nullptr);
     EXPECT_TRUE(folder->isDir);
 
