@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -121,9 +122,9 @@ TEST_F(UserServiceRegistrationTest, RequestCarriesItsKeysInOrderAndTheScrambledS
     const QString lines = log.Lines();
     EXPECT_TRUE(lines.contains("HTTP GET ")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("E (base64) :")) << lines.toStdString();
-    for (const char* secret :
-         {"geheim", "J%FCrgen", "Jürgen", "Hauptstra", "12345", "K%F6ln", "1234", kMail.toUtf8().constData()})
-        EXPECT_FALSE(lines.contains(QString::fromUtf8(secret))) << secret << "\n" << lines.toStdString();
+    const QStringList secrets{"geheim", "J%FCrgen", "Jürgen", "Hauptstra", "12345", "K%F6ln", "1234", kMail};
+    for (const QString& secret : secrets)
+        EXPECT_FALSE(lines.contains(secret)) << secret.toStdString() << "\n" << lines.toStdString();
 }
 
 TEST_F(UserServiceRegistrationTest, MemberNumberTravelsOnlyWhenTheFieldIsShown)
