@@ -96,6 +96,7 @@ TEST_F(LogFileTest, DebugLineWithDebugOffOpensNoFile)
 
 TEST_F(LogFileTest, RetriesAndNotesTheRetriesInTheLine)
 {
+    log().SetRetryPause(1);
     int failuresLeft = 2;
     log().SetFileOpener([&](QFile& f, QIODevice::OpenMode m) {
         if (failuresLeft > 0) {
