@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include "support/childprocess.h"
+
 namespace kvr {
 
 namespace {
@@ -43,6 +45,8 @@ bool LabSimFixture::Start()
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::SeparateChannels);
     process_->setStandardErrorFile(dir_->filePath("labsim.err"));
+    // With --watch-stdin the simulator also ends by itself when its standard input reaches end of file.
+    test::EndWithThisProcess(*process_);
     process_->start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral(KVR_SOURCE_DIR) + "/tools/labsim/labsim", "--state", StateDir(), "--port",
                      "0", "--port", "0", "--config", config, "--watch-stdin"});

@@ -12,7 +12,8 @@
 
 namespace kvr {
 
-/// Runs the lab simulator (tools/labsim) on free loopback ports for as long as the object lives.
+/// Runs the lab simulator (tools/labsim) on free loopback ports for as long as the object lives; it ends
+/// with the test process when that crashes or is killed.
 class LabSimFixture
 {
 public:
@@ -25,6 +26,7 @@ public:
     bool Start();
     void Stop();
     bool IsRunning() const;
+    qint64 ProcessId() const { return process_ ? process_->processId() : 0; }
     const QString& Error() const { return error_; }
 
     quint16 ServicePort() const { return ports_.value(0); }

@@ -3,12 +3,16 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 
+#include "support/childprocess.h"
+
 namespace kvr::test {
 
 ServerProcess::ServerProcess(const QString& script, const QStringList& arguments)
     : m_process(std::make_unique<QProcess>())
 {
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server also ends by itself when its standard input, which stays open, reaches end of file.
+    EndWithThisProcess(*m_process);
     m_process->start(QStringLiteral("/usr/bin/python3"),
                      QStringList{QStringLiteral(KVR_FIXTURES_DIR "/") + script} + arguments);
     if (!m_process->waitForStarted(10000)) {
@@ -35,6 +39,7 @@ ServerProcess::ServerProcess(const QString& script, const QStringList& arguments
 ServerProcess::~ServerProcess()
 {
     if (m_process->state() != QProcess::NotRunning) {
+        m_process->closeWriteChannel();
         m_process->terminate();
         if (!m_process->waitForFinished(5000)) {
             m_process->kill();

@@ -11,7 +11,8 @@
 namespace kvr::test {
 
 /// Runs a Python script of tests/fixtures with Debian's Python (which has pyftpdlib) and waits for
-/// its first output line "PORT <n>". The server is stopped when the object goes.
+/// its first output line "PORT <n>". The server is stopped when the object goes, and ends with the test
+/// process when that crashes or is killed.
 class ServerProcess
 {
 public:
@@ -25,6 +26,7 @@ public:
     bool IsRunning() const { return m_port > 0; }
     const QString& Error() const { return m_error; }
     int Port() const { return m_port; }
+    qint64 ProcessId() const { return m_process->processId(); }
     /// "127.0.0.1:<port>"
     QString HostPort() const;
     /// "http://127.0.0.1:<port>"
