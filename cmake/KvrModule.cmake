@@ -67,8 +67,8 @@ endfunction()
 # kvr_test(<prefix> FOLDERS <test folders...> [DEPS <targets...>])
 #
 # One GoogleTest binary per subsystem, built from the *_test.cpp files directly inside each listed
-# folder of tests/; each test registers with CTest as <prefix>_<Suite>.<Test>. kvr_check_tests() then
-# makes sure no test file under tests/ is left out.
+# folder of tests/; each test registers with CTest as <prefix>_<Suite>.<Test> and may run for
+# KVR_TEST_TIMEOUT seconds. kvr_check_tests() then makes sure no test file under tests/ is left out.
 function(kvr_test prefix)
     cmake_parse_arguments(T "" "" "FOLDERS;DEPS" ${ARGN})
     set(sources)
@@ -92,7 +92,7 @@ function(kvr_test prefix)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${prefix}
+        PROPERTIES LABELS ${prefix} TIMEOUT ${KVR_TEST_TIMEOUT}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MAGICK_THREAD_LIMIT=1;KVR_PROGRAM_DIR=${KVR_PROGRAM_DIR};KVR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
