@@ -24,6 +24,7 @@
 #include "gui/skinloader/skincontrolelements.h"
 #include "gui/skinloader/skincontrolorigdatarepository.h"
 #include "gui/skinloader/skinhost.h"
+#include "gui/skinloader/skinhostcontrols.h"
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -88,6 +89,7 @@ bool IsTag(const QDomElement& element, const char* name)
 TSkinController::TSkinController()
     : m_skinFolder(TApplicationSettings::GetAppDir() + QStringLiteral("/skin/")),
       m_origData(std::make_unique<TSkinControlOrigDataRepository>()),
+      m_hostControls(std::make_unique<TSkinHostControls>(*this)),
       m_evaluator(std::make_unique<TSkinControlExpressionEvaluator>()),
       m_mappings(std::make_unique<TSkinControlImageMappingRepository>()),
       m_commands(std::make_unique<TSkinControlCommandRepository>()),
@@ -374,6 +376,8 @@ void TSkinController::LoadElements(const QDomElement& elements)
                 builder.LoadLabel(element);
             } else if (IsTag(element, "timer")) {
                 LoadTimer(element);
+            } else if (IsTag(element, "warenkorb")) {
+                m_hostControls->LoadWarenkorb(element);
             } else if (IsTag(element, "panel")) {
                 if (!drawnInBackground)
                     builder.LoadStylePanel(element, true);
@@ -425,6 +429,7 @@ void TSkinController::LoadVclControl(const QDomElement& node)
     const QDomElement hint = TSkinXml::Child(node, QStringLiteral("hint"));
     if (!hint.isNull())
         widget->setToolTip(hint.text());
+    m_hostControls->StyleByKind(node, *widget);
     AddProperties(node, widget);
 }
 
@@ -478,7 +483,7 @@ void TSkinController::HideUnreferencedControls(const QStringList& names)
             TLogFile::Instance().Log(
                 QStringLiteral("Skin %1: Control %2 is not referenced").arg(HostName(), name),
                 TLogLevel::Debug);
-            widget->move(-1000, -1000);
+            m_hostControls->MoveAway(*widget);
         }
     }
 }
@@ -587,6 +592,7 @@ void TSkinController::UnloadSkin()
     SwapOut();
     m_origData->RestoreAll();
     m_origData->Clear();
+    m_hostControls->Restore();
     m_properties.clear();
     m_evaluator->Clear();
     m_linkExtenders.clear();

@@ -28,6 +28,7 @@ class IUrlOpener;
 class TSkinControlExpressionEvaluator;
 class TSkinControlImageMappingRepository;
 class TSkinControlOrigDataRepository;
+class TSkinHostControls;
 class TSkinGuiControl;
 class TSkinGuiControlLinkExtender;
 class TSkinGuiOverlayViewport;
@@ -105,6 +106,7 @@ public:
 private:
     friend class TSkinControlElements;
     friend class TSkinBackgroundComposer;
+    friend class TSkinHostControls;
 
     QDomDocument OpenSkinDocument(const QString& skinFile) const;
     QString HostName() const;
@@ -144,6 +146,7 @@ private:
     QPointer<QWidget> m_hostWidget;
     TSkinGuiPaintbox* m_paintBox = nullptr;
     std::unique_ptr<TSkinControlOrigDataRepository> m_origData;
+    std::unique_ptr<TSkinHostControls> m_hostControls;
     std::unique_ptr<TSkinControlExpressionEvaluator> m_evaluator;
     std::unique_ptr<TSkinControlImageMappingRepository> m_mappings;
     std::unique_ptr<TSkinControlCommandRepository> m_commands;
