@@ -344,12 +344,21 @@ TEST_F(FinishedImportTest, AnUnreadableContainerNamesTheZipLibrarysErrorCode)
     struct Case
     {
         const char* name;
-        QString make; // Python that writes the container (argv[1]); empty: Info-ZIP with another password
+        QString make; // Python that writes the container, its path as argv[1]
         int code;
     };
+    // A stored entry whose bytes no longer match their checksum.
+    const QString damaged =
+        QStringLiteral("import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                       "z.writestr('auftrag.xml', '<auftrag>' + 'x' * 200 + '</auftrag>')\n"
+                       "z.close()\n"
+                       "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                       "data[data.index(b'xxxx')] = ord('y')\n"
+                       "open(sys.argv[1], 'wb').write(data)\n");
     const Case cases[] = {
         {"no zip at all", "open(__import__('sys').argv[1], 'wb').write(b'not a zip file')", ZIP_ER_NOZIP},
-        {"another password", "", ZIP_ER_WRONGPASSWD},
+        {"a damaged entry", damaged, ZIP_ER_CRC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,17 +366,8 @@ TEST_F(FinishedImportTest, AnUnreadableContainerNamesTheZipLibrarysErrorCode)
         ASSERT_TRUE(test::WriteAll(Export() + QStringLiteral("auftrag.dsc"), "x"));
         const QString container = Export() + QStringLiteral("auftrag.kvr");
         QFile::remove(container);
-        if (!c.make.isEmpty()) {
-            ASSERT_EQ(
-                test::RunProgram(QStringLiteral("/usr/bin/python3"), {"-c", c.make, container}).exitCode, 0);
-        } else {
-            ASSERT_TRUE(test::WriteAll(Export() + QStringLiteral("auftrag.xml"), "<auftrag/>"));
-            ASSERT_EQ(
-                test::RunProgram(QStringLiteral("zip"), {"-j", "-q", "-P", "not-the-order-password",
-                                                         container, Export() + QStringLiteral("auftrag.xml")})
-                    .exitCode,
-                0);
-        }
+        ASSERT_EQ(test::RunProgram(QStringLiteral("/usr/bin/python3"), {"-c", c.make, container}).exitCode,
+                  0);
         TAuftragFileSystemFinishedImportController controller(Katalog());
         controller.SetDirectory(Export());
         TAuftrag cart;
