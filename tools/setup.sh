@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Shared by ./run and ./test: installs the missing Debian packages of the whole stack, then configures,
 # builds and stages the program folder in build/. Idempotent: a second call only rebuilds what changed.
+# With KVR_SANITIZE=1 the build is one with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${KVR_BUILD_DIR:-$top/build}
+if [ "${KVR_SANITIZE:-0}" = 1 ]; then
+    sanitize=ON
+    build=${KVR_BUILD_DIR:-$top/build-asan}
+else
+    sanitize=OFF
+    build=${KVR_BUILD_DIR:-$top/build}
+fi
 
 packages=(
     # build and program
@@ -34,7 +41,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_SANITIZE=$sanitize >/dev/null
 if ! cmake --build "$build" --parallel "$(nproc)"; then
     # Qt's generated meta-object code can go stale when new classes arrive in an existing build tree;
     # regenerate it once before giving up.
