@@ -25,6 +25,7 @@
 #include "gui/skinloader/skincontrolorigdatarepository.h"
 #include "gui/skinloader/skinhost.h"
 #include "gui/skinloader/skinhostcontrols.h"
+#include "gui/skintabs/skintabcontrol.h"
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -194,6 +195,7 @@ void TSkinController::LoadSkin(ISkinHost& host, const QString& skinFile)
             label->SetFontColor(m_fontColor);
     }
     LoadElements(TSkinXml::Child(root, QStringLiteral("elements")));
+    Guarded(QStringLiteral("%1.InitializeTabControls").arg(ClassName()), [&] { m_tabControls.Initialize(); });
     m_layoutResolution = Resolution().AsString();
     m_layoutHostSize = GetHostSize();
 }
@@ -378,6 +380,8 @@ void TSkinController::LoadElements(const QDomElement& elements)
                 LoadTimer(element);
             } else if (IsTag(element, "warenkorb")) {
                 m_hostControls->LoadWarenkorb(element);
+            } else if (IsTag(element, "tabControl")) {
+                m_tabControls.Load(element, m_hostWidget, m_paintBox, Resolution());
             } else if (IsTag(element, "panel")) {
                 if (!drawnInBackground)
                     builder.LoadStylePanel(element, true);
@@ -581,6 +585,7 @@ void TSkinController::SwapOut()
 {
     if (m_paintBox == nullptr)
         return;
+    CloseToolbars();
     m_paintBox->SwapOut();
     m_mappings->SwapOut();
 }
@@ -608,6 +613,7 @@ void TSkinController::UnloadSkin()
     m_createdViewports.clear();
     for (const auto& control : m_createdControls)
         m_paintBox->RemoveControl(*control);
+    m_tabControls.Clear();
     m_mappings->RemoveMappings(m_paintBox);
     m_mappings->Clear();
     m_commands->Clear();
@@ -635,6 +641,8 @@ void TSkinController::AdjustSize(const QString& skinFile)
             ApplySize(root);
         if (resolution != m_layoutResolution) {
             AdjustElementsSize(TSkinXml::Child(root, QStringLiteral("elements")));
+            Guarded(QStringLiteral("%1.InitializeTabControls").arg(ClassName()),
+                    [&] { m_tabControls.SwapOutClosedToolbars(); });
             m_layoutResolution = resolution;
         }
         m_layoutHostSize = hostSize;
@@ -646,6 +654,11 @@ void TSkinController::AdjustElementsSize(const QDomElement& elements)
     Guarded(QStringLiteral("%1.AdjustElementsSize").arg(ClassName()), [&] {
         const QList<QDomElement> children = TSkinXml::Children(elements, QString());
         for (int i = 0; i < children.size(); ++i) {
+            if (IsTag(children[i], "tabControl")) {
+                if (TSkinTabControl* tabControl =
+                        FindTabControl(children[i].attribute(QStringLiteral("name")), true))
+                    tabControl->ReloadResolutionDependencies(children[i], Resolution());
+            }
             const QDomElement position =
                 TSkinXml::FindResolutionNode(QStringLiteral("position"), children[i], true, Resolution());
             if (position.isNull())
@@ -666,6 +679,19 @@ void TSkinController::AdjustElementsSize(const QDomElement& elements)
             }
         }
     });
+}
+
+TSkinTabControl* TSkinController::FindTabControl(const QString& name, bool quiet) const
+{
+    TSkinTabControl* tabControl = m_tabControls.Find(name);
+    if (tabControl == nullptr && !quiet)
+        throw Exception(QStringLiteral("TabControl %1 not defined in skin %2").arg(name, HostName()));
+    return tabControl;
+}
+
+void TSkinController::CloseToolbars()
+{
+    Guarded(QStringLiteral("%1.CloseToolbars").arg(ClassName()), [&] { m_tabControls.CloseToolbars(); });
 }
 
 } // namespace kvr

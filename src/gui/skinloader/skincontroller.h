@@ -17,6 +17,7 @@
 
 #include "gui/skin/skinguicontrolfacade.h"
 #include "gui/skincommands/skincommandrepository.h"
+#include "gui/skintabs/skintabcontrols.h"
 #include "settings/application/screenresolution.h"
 
 class QWidget;
@@ -35,6 +36,7 @@ class TSkinGuiOverlayViewport;
 class TSkinGuiPaintbox;
 class TSkinImageMap;
 class TSkinImageMaps;
+class TSkinTabControl;
 
 /// The highlight frame of the buttons a skin styles.
 struct TSkinActiveButton
@@ -90,6 +92,13 @@ public:
     std::vector<const TSkinCommand*> FindCommands(const QString& prefix) const;
     /// The element's `if`; raises "TSkinController.EvaluateExpression: error evaluating <pos or name> <if>".
     bool EvaluateExpression(const QDomElement& element) const;
+
+    /// The last tab control of that name ignoring case; without one null when `quiet`, else raises
+    /// "TabControl <name> not defined in skin <host>".
+    TSkinTabControl* FindTabControl(const QString& name, bool quiet = false) const;
+    /// Closes the toolbars of every tab control that is not pinned; errors are wrapped with
+    /// "TSkinController.CloseToolbars".
+    void CloseToolbars();
 
     ISkinHost* Host() const { return m_host; }
     TSkinGuiPaintbox* PaintBox() const { return m_paintBox; }
@@ -154,6 +163,7 @@ private:
     QStringList m_skinVariables;
     std::unique_ptr<TSkinImageMaps> m_imageMaps;
     std::vector<std::shared_ptr<TSkinGuiControl>> m_createdControls;
+    TSkinTabControls m_tabControls;
     std::vector<QPointer<TSkinGuiOverlayViewport>> m_createdViewports;
     std::vector<std::unique_ptr<TSkinGuiControlLinkExtender>> m_linkExtenders;
     std::vector<QMetaObject::Connection> m_timerConnections;
