@@ -43,25 +43,35 @@ function(kvr_module target folder)
     endif()
 endfunction()
 
-# kvr_check_sources(<file...>)
+# kvr_fail_on_unlisted(<listed property> <what> <files...> [EXCEPT <names...>])
 #
-# Fails the configuration when a .cpp/.h under src/ belongs to no library (a unit in a folder that no
-# kvr_module lists), except the files named here, which the caller builds itself.
-function(kvr_check_sources)
-    get_property(listed GLOBAL PROPERTY KVR_LISTED_SOURCES)
-    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+# Fails the configuration naming every one of <files> that is not in the global list <listed property>
+# (and whose name is not among the EXCEPT names).
+function(kvr_fail_on_unlisted property what)
+    cmake_parse_arguments(U "" "" "EXCEPT" ${ARGN})
+    get_property(listed GLOBAL PROPERTY ${property})
     set(orphans)
-    foreach(file ${all})
+    foreach(file ${U_UNPARSED_ARGUMENTS})
         get_filename_component(name ${file} NAME)
-        if(NOT file IN_LIST listed AND NOT name IN_LIST ARGN)
+        if(NOT file IN_LIST listed AND NOT name IN_LIST U_EXCEPT)
             file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${file})
             list(APPEND orphans ${rel})
         endif()
     endforeach()
     if(orphans)
         list(JOIN orphans "\n  " text)
-        message(FATAL_ERROR "Source files that no library lists (add their folder to a kvr_module):\n  ${text}")
+        message(FATAL_ERROR "${what}:\n  ${text}")
     endif()
+endfunction()
+
+# kvr_check_sources(<file...>)
+#
+# Fails the configuration when a .cpp/.h under src/ belongs to no library (a unit in a folder that no
+# kvr_module lists), except the files named here, which the caller builds itself.
+function(kvr_check_sources)
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    kvr_fail_on_unlisted(KVR_LISTED_SOURCES
+        "Source files that no library lists (add their folder to a kvr_module)" ${all} EXCEPT ${ARGN})
 endfunction()
 
 # kvr_test(<prefix> FOLDERS <test folders...> [DEPS <targets...>])
@@ -100,17 +110,6 @@ endfunction()
 #
 # Fails the configuration when a *_test.cpp under tests/ belongs to no test binary.
 function(kvr_check_tests)
-    get_property(listed GLOBAL PROPERTY KVR_LISTED_TESTS)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-    set(orphans)
-    foreach(file ${all})
-        if(NOT file IN_LIST listed)
-            file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${file})
-            list(APPEND orphans ${rel})
-        endif()
-    endforeach()
-    if(orphans)
-        list(JOIN orphans "\n  " text)
-        message(FATAL_ERROR "Test files that no test binary lists (add their folder to a kvr_test):\n  ${text}")
-    endif()
+    kvr_fail_on_unlisted(KVR_LISTED_TESTS "Test files that no test binary lists (add their folder to a kvr_test)" ${all})
 endfunction()

@@ -47,15 +47,6 @@ QString StateName(const TSkinGuiButtonStateImage& state)
     }
 }
 
-int IntText(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
 struct StatePath
 {
     TSkinGuiButtonStateImage state;
@@ -378,7 +369,7 @@ std::shared_ptr<TSkinGuiStylePanel> TSkinControlElements::LoadStylePanel(const Q
                 TSkinColor::Parse(TSkinXml::Child(style, QStringLiteral("color")).text());
             const QDomElement width = TSkinXml::Child(style, QStringLiteral("width"));
             if (!width.isNull())
-                panel->BorderLine().Width = IntText(width.text());
+                panel->BorderLine().Width = TSkinXml::ParseInt(width.text());
         }
         step = 12;
         for (const QDomElement& extra :

@@ -332,12 +332,8 @@ void TSkinController::LoadActiveButton(const QDomElement& node)
     if (!color.isNull())
         m_activeButton.color = TSkinColor::Parse(color.text());
     const QDomElement width = TSkinXml::Child(node, QStringLiteral("width"));
-    if (!width.isNull()) {
-        bool ok = false;
-        m_activeButton.penWidth = width.text().trimmed().toInt(&ok);
-        if (!ok)
-            throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(width.text()));
-    }
+    if (!width.isNull())
+        m_activeButton.penWidth = TSkinXml::ParseInt(width.text());
     const QDomElement roundEdge = TSkinXml::Child(node, QStringLiteral("roundedge"));
     if (!roundEdge.isNull()) {
         m_activeButton.roundEdgeX = TSkinXml::IntAttribute(roundEdge, QStringLiteral("x"));

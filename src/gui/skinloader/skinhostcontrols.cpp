@@ -50,15 +50,6 @@ private:
     std::weak_ptr<TSkinGuiControl> m_button;
 };
 
-int IntText(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
 void ApplyFont(const QDomElement& node, QWidget& widget)
 {
     QFont font = widget.font();
@@ -121,18 +112,18 @@ void TSkinHostControls::StyleImageList(const QDomElement& node, ISkinThumbnailLi
 {
     const QDomElement spacing = TSkinXml::Child(node, QStringLiteral("lstImages.spacing"));
     if (const QDomElement offset = TSkinXml::Child(spacing, QStringLiteral("offsetY")); !offset.isNull())
-        list.SetOffsetY(IntText(offset.text()));
+        list.SetOffsetY(TSkinXml::ParseInt(offset.text()));
     if (const QDomElement size = TSkinXml::Child(node, QStringLiteral("lstImages.thumb.size"));
         !size.isNull())
         list.SetThumbSize(TSkinXml::IntAttribute(size, QStringLiteral("width"), 0),
                           TSkinXml::IntAttribute(size, QStringLiteral("height"), 0));
     if (const QDomElement columns = TSkinXml::Child(node, QStringLiteral("lstImages.columns"));
         !columns.isNull())
-        list.SetColumns(IntText(columns.text()),
+        list.SetColumns(TSkinXml::ParseInt(columns.text()),
                         TSkinXml::BoolAttribute(columns, QStringLiteral("center"), false));
     // Rows come last, so they win when both are given.
     if (const QDomElement rows = TSkinXml::Child(node, QStringLiteral("lstImages.rows")); !rows.isNull())
-        list.SetRows(IntText(rows.text()), TSkinXml::BoolAttribute(rows, QStringLiteral("center"), false));
+        list.SetRows(TSkinXml::ParseInt(rows.text()), TSkinXml::BoolAttribute(rows, QStringLiteral("center"), false));
 }
 
 void TSkinHostControls::LoadWarenkorb(const QDomElement& node)
@@ -162,10 +153,10 @@ void TSkinHostControls::LoadWarenkorb(const QDomElement& node)
     const QString columns = position.hasAttribute(QStringLiteral("columns"))
                                 ? position.attribute(QStringLiteral("columns"))
                                 : node.attribute(QStringLiteral("columns"));
-    list->SetColumnCount(IntText(columns));
+    list->SetColumnCount(TSkinXml::ParseInt(columns));
     const QDomElement spacing = TSkinXml::Child(node, QStringLiteral("spacing"));
     if (const QDomElement offset = TSkinXml::Child(spacing, QStringLiteral("offsetY")); !offset.isNull())
-        list->SetOffsetY(IntText(offset.text()));
+        list->SetOffsetY(TSkinXml::ParseInt(offset.text()));
     c.AddProperties(node, widget);
 }
 
