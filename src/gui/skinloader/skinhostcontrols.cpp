@@ -123,7 +123,8 @@ void TSkinHostControls::StyleImageList(const QDomElement& node, ISkinThumbnailLi
                         TSkinXml::BoolAttribute(columns, QStringLiteral("center"), false));
     // Rows come last, so they win when both are given.
     if (const QDomElement rows = TSkinXml::Child(node, QStringLiteral("lstImages.rows")); !rows.isNull())
-        list.SetRows(TSkinXml::ParseInt(rows.text()), TSkinXml::BoolAttribute(rows, QStringLiteral("center"), false));
+        list.SetRows(TSkinXml::ParseInt(rows.text()),
+                     TSkinXml::BoolAttribute(rows, QStringLiteral("center"), false));
 }
 
 void TSkinHostControls::LoadWarenkorb(const QDomElement& node)
