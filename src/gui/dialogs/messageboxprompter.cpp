@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kvr {
 
@@ -29,6 +30,28 @@ QMessageBox::StandardButton ToButton(IPrompter::Answer answer)
     return QMessageBox::Ok;
 }
 
+QString ButtonText(IPrompter::Answer answer)
+{
+    using A = IPrompter::Answer;
+    switch (answer) {
+    case A::Ok:
+        return QStringLiteral("OK");
+    case A::Cancel:
+        return QStringLiteral("Abbrechen");
+    case A::Yes:
+        return QStringLiteral("&Ja");
+    case A::No:
+        return QStringLiteral("&Nein");
+    case A::Abort:
+        return QStringLiteral("&Abbrechen");
+    case A::Retry:
+        return QStringLiteral("&Wiederholen");
+    case A::Ignore:
+        return QStringLiteral("&Ignorieren");
+    }
+    return QString();
+}
+
 QMessageBox::Icon ToIcon(IPrompter::Kind kind)
 {
     switch (kind) {
@@ -54,7 +77,7 @@ IPrompter::Answer TMessageBoxPrompter::Show(Kind kind, const QString& title, con
                     QMessageBox::NoButton, QApplication::activeWindow());
     const QList<Answer> shown = buttons.isEmpty() ? QList<Answer>{Answer::Ok} : buttons;
     for (const Answer answer : shown)
-        box.addButton(ToButton(answer));
+        box.addButton(ToButton(answer))->setText(ButtonText(answer));
     box.setDefaultButton(ToButton(defaultButton));
     const int chosen = box.exec();
     for (const Answer answer : shown) {
