@@ -1,0 +1,51 @@
+#pragma once
+
+// A step of the order whose own page is not built yet.
+
+#include <QStringList>
+
+#include "gui/workflow/fraauftragtask.h"
+
+namespace kvr {
+
+/// A plain step page of the order: its skin with a title and the buttons that move the order on. It
+/// keeps what the order frame hands it (browse folder, article filter) and reports its job as idle.
+class TFraAuftragPlainStep : public TFraAuftragTask
+{
+public:
+    /// The buttons a page has; each fires the step event of the same name.
+    enum TButton
+    {
+        bPrevious = 1,
+        bNext = 2,
+        bDone = 4,
+        bAddFiles = 8,
+    };
+
+    TFraAuftragPlainStep(QWidget* parent, const QString& name, const QString& className,
+                         const QString& skinFile, const QString& title, int buttons);
+
+    QString ClassName() const override { return m_className; }
+    void CreateSkinControls() override;
+
+    /// Whether the page's job runs: the working pages report one through their buttons.
+    bool JobRunning() const { return m_jobRunning; }
+    void SetJobRunning(bool running);
+    /// Whether the order was registered with the lab and carries its number (the overview).
+    bool HasOrderNumber() const { return m_hasOrderNumber; }
+    void SetHasOrderNumber(bool value) { m_hasOrderNumber = value; }
+
+    QString BrowseDirectory;
+    /// The product groups the file selection offers, and the article it preselects.
+    QStringList GroupFilter;
+    QString PreselectedArtikel;
+
+private:
+    QString m_className;
+    QString m_title;
+    int m_buttons = 0;
+    bool m_jobRunning = false;
+    bool m_hasOrderNumber = false;
+};
+
+} // namespace kvr
