@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,34 @@ TEST(FrmExceptionTest, ShowsThePictureOfItsKindAndOffersDetailsAsSet)
     message->show();
     EXPECT_TRUE(Child<QLabel>(*message, "imgError")->isVisible());
     EXPECT_FALSE(Child<QPushButton>(*message, "btnDetails")->isEnabled());
+}
+
+TEST(FrmExceptionTest, AnAutoSizedDialogGrowsToItsLongLineWithinTheScreenAndIsCentred)
+{
+    const QString longLine = QStringLiteral("Der Gutschein ist ungültig. ").repeated(40);
+    struct Case
+    {
+        QString message;
+        bool autoSize;
+        bool grows;
+    };
+    const Case cases[] = {
+        {longLine, true, true}, {QStringLiteral("Kurz."), true, false}, {longLine, false, false}};
+    for (const Case& c : cases) {
+        const auto dialog =
+            TFrmException::CreateForMessage(nullptr, TExceptionKind::Warning, QString(), c.message);
+        dialog->SetAutoSize(c.autoSize);
+        const QSize design = dialog->size();
+        dialog->show();
+        const QRect screen = dialog->screen()->geometry();
+        if (!c.grows) {
+            EXPECT_EQ(dialog->size(), design);
+            continue;
+        }
+        EXPECT_EQ(dialog->width(), qRound(screen.width() * 0.8));
+        EXPECT_EQ(dialog->height(), design.height());
+        EXPECT_LE(std::abs(dialog->geometry().center().x() - screen.center().x()), 1);
+    }
 }
 
 TEST(FrmExceptionTest, TheDetailsWindowShowsTheReportsDetails)
