@@ -44,15 +44,23 @@ void TSkinControlCommandRepository::ButtonClick(TSkinGuiControl& sender)
     }
 }
 
-void TSkinControlCommandRepository::SetCommandState(const QString& name, const QStringList& parameters,
-                                                    const QString& customId, TSkinCommandState state)
+std::vector<std::shared_ptr<TSkinGuiButton>>
+TSkinControlCommandRepository::MatchingButtons(const QString& name, const QStringList& parameters) const
 {
+    std::vector<std::shared_ptr<TSkinGuiButton>> buttons;
     for (const auto& command : m_commands) {
         if (!command->Matches(name, parameters))
             continue;
-        const auto button = command->Button();
-        if (!button)
-            continue;
+        if (auto button = command->Button())
+            buttons.push_back(std::move(button));
+    }
+    return buttons;
+}
+
+void TSkinControlCommandRepository::SetCommandState(const QString& name, const QStringList& parameters,
+                                                    const QString& customId, TSkinCommandState state)
+{
+    for (const auto& button : MatchingButtons(name, parameters)) {
         if (state == csCustom) {
             button->SetCustomState(customId);
             continue;
@@ -66,12 +74,7 @@ void TSkinControlCommandRepository::SetCommandState(const QString& name, const Q
 TSkinCommandState TSkinControlCommandRepository::GetCommandState(const QString& name,
                                                                  const QStringList& parameters) const
 {
-    for (const auto& command : m_commands) {
-        if (!command->Matches(name, parameters))
-            continue;
-        const auto button = command->Button();
-        if (!button)
-            continue;
+    for (const auto& button : MatchingButtons(name, parameters)) {
         if (!button->Visible())
             return csHidden;
         if (!button->Enabled())

@@ -73,6 +73,10 @@ public:
     const std::vector<std::unique_ptr<TSkinCommand>>& Commands() const { return m_commands; }
 
 private:
+    /// The buttons of the bindings that match, in skin order.
+    std::vector<std::shared_ptr<TSkinGuiButton>> MatchingButtons(const QString& name,
+                                                                 const QStringList& parameters) const;
+
     std::vector<std::unique_ptr<TSkinCommand>> m_commands;
     CommandEvent m_onCommand;
 };
