@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include "system/exception.h"
@@ -389,6 +390,21 @@ QString TFileTools::GetSpecialFolder(QStandardPaths::StandardLocation folder,
 QString TFileTools::GetSpecialFolderPath(QStandardPaths::StandardLocation folder)
 {
     return QStandardPaths::writableLocation(folder);
+}
+
+QByteArray TFileTools::ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+void TFileTools::WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
 } // namespace kvr

@@ -58,6 +58,10 @@ public:
     /// once the copy is complete. Failure raises an ApplicationException
     /// "TFileTools.CopyFile(source,target,True|False)" around the system error.
     static void CopyFile(const QString& source, const QString& target, bool failIfExists);
+    /// The whole file; raises "<path>: <reason>" when it cannot be read.
+    static QByteArray ReadFile(const QString& path);
+    /// Replaces `path` with `bytes` through a temporary file beside it; raises "<path>: <reason>".
+    static void WriteFile(const QString& path, const QByteArray& bytes);
 
     /// The user's data folder, the parent of the program's home folder.
     static QString GetAppDataDir();

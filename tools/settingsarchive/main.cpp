@@ -17,6 +17,7 @@
 #include "settings/core/settings.h"
 #include "settings/core/settingsarchive.h"
 #include "system/exception.h"
+#include "system/filetools.h"
 
 namespace {
 
@@ -28,24 +29,9 @@ int Usage()
     return 2;
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw kvr::Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw kvr::Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
-}
-
 void Pack(const QString& xmlPath, const QString& archivePath)
 {
-    const QByteArray xml = ReadFile(xmlPath);
+    const QByteArray xml = kvr::TFileTools::ReadFile(xmlPath);
     try {
         kvr::TSettings::ParseXml(xml);
     } catch (const kvr::Exception& e) {
@@ -67,7 +53,7 @@ void Unpack(const QString& archivePath, const QString& xmlPath)
             throw kvr::Exception(QStringLiteral("writing to standard output failed"));
         std::fflush(stdout);
     } else {
-        WriteFile(xmlPath, xml);
+        kvr::TFileTools::WriteFile(xmlPath, xml);
     }
 }
 

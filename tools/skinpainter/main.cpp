@@ -19,23 +19,9 @@
 #include "skinmappainter.h"
 #include "skinmaptable.h"
 #include "system/exception.h"
+#include "system/filetools.h"
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw kvr::Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw kvr::Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
-}
 
 QByteArray Png(const QImage& image)
 {
@@ -68,15 +54,16 @@ void PaintSkin(const QString& sourceFolder, const QString& skinFolder)
 
     const kvr::TSkinMapPainter painter(table);
     for (const kvr::TSkinMap& map : table.Maps())
-        WriteFile(target.filePath(map.File), Png(painter.Paint(map)));
+        kvr::TFileTools::WriteFile(target.filePath(map.File), Png(painter.Paint(map)));
 
     const QStringList layouts =
         source.entryList({QStringLiteral("layout_*.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : layouts) {
         const QString path = source.filePath(name);
-        const QString filled = kvr::TSkinLayoutTemplate::Fill(QString::fromUtf8(ReadFile(path)), table, path);
+        const QString filled =
+            kvr::TSkinLayoutTemplate::Fill(QString::fromUtf8(kvr::TFileTools::ReadFile(path)), table, path);
         CheckWellFormed(filled, path);
-        WriteFile(target.filePath(name), filled.toUtf8());
+        kvr::TFileTools::WriteFile(target.filePath(name), filled.toUtf8());
     }
 }
 
