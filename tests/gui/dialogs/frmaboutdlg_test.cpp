@@ -10,21 +10,13 @@
 #include "gui/skin/skinguilabel.h"
 #include "gui/skin/skinguipaintbox.h"
 #include "gui/skin/urlopener.h"
+#include "support/recordingurlopener.h"
 #include "support/scopedlog.h"
 
 namespace kvr {
 namespace {
 
-class RecordingOpener : public IUrlOpener
-{
-public:
-    bool OpenUrl(const QUrl& url) override
-    {
-        opened << url.toString();
-        return true;
-    }
-    QStringList opened;
-};
+using RecordingOpener = test::RecordingUrlOpener;
 
 TAboutValues Values(const QString& homepage)
 {

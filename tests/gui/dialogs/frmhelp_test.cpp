@@ -6,22 +6,14 @@
 
 #include "gui/dialogs/frmhelp.h"
 #include "gui/skin/urlopener.h"
+#include "support/recordingurlopener.h"
 #include "support/scopedlog.h"
 #include "support/scriptedprompter.h"
 
 namespace kvr {
 namespace {
 
-class RecordingOpener : public IUrlOpener
-{
-public:
-    bool OpenUrl(const QUrl& url) override
-    {
-        opened << url.toString();
-        return true;
-    }
-    QStringList opened;
-};
+using RecordingOpener = test::RecordingUrlOpener;
 
 TEST(FrmHelpTest, LoadsAPageAndFollowsOnlyTheLinksItMay)
 {

@@ -10,6 +10,7 @@
 #include "gui/skin/skinguistylepanel.h"
 #include "gui/skin/urlopener.h"
 #include "skinloaderfixture.h"
+#include "support/recordingurlopener.h"
 #include "support/thrownmessage.h"
 
 namespace kvr {
@@ -19,16 +20,7 @@ using test::SkinLoaderTest;
 
 const QString kPos = QStringLiteral("<position X=\"10\" Y=\"10\" width=\"60\" height=\"30\"/>");
 
-class RecordingOpener : public IUrlOpener
-{
-public:
-    bool OpenUrl(const QUrl& url) override
-    {
-        opened << url.toString();
-        return true;
-    }
-    QStringList opened;
-};
+using RecordingOpener = test::RecordingUrlOpener;
 
 TEST_F(SkinLoaderTest, ALabelIsOpaqueOnlyWithABackColour)
 {
