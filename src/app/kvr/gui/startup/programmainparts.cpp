@@ -1,9 +1,9 @@
 #include "app/kvr/gui/startup/programmainparts.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QScreen>
 
+#include "app/kvr/gui/workflow/frmmain.h"
 #include "platform/desktop/singleinstancelock.h"
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
@@ -63,15 +63,12 @@ void TProgramMainParts::ShowExceptionDialog(const QString& message, const std::e
 
 std::unique_ptr<QWidget> TProgramMainParts::CreateMainWindow()
 {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("Kalvaro"));
-    window->resize(1024, 768);
-    return window;
+    return std::make_unique<TFrmMain>();
 }
 
 int TProgramMainParts::RunMessageLoop(QWidget& mainWindow)
 {
-    mainWindow.show();
+    mainWindow.showMaximized();
     mainWindow.raise();
     mainWindow.activateWindow();
     return QApplication::exec();

@@ -12,7 +12,7 @@
 namespace kvr {
 
 /// The start-up parts of the program on the desktop: the screen, the user's registry store, the image
-/// library, message boxes for the error reports and a plain main window. The online update finds no
+/// library, message boxes for the error reports and the main window. The online update finds no
 /// update due.
 class TProgramMainParts : public IProgramMainParts, public IExceptionReporter
 {

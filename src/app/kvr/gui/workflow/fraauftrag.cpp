@@ -87,6 +87,7 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
             this, QString::fromLatin1(info.name), QString::fromLatin1(info.className),
             QString::fromLatin1(info.skinFile), QString::fromUtf8(info.title), info.buttons);
     }
+    Step(stWarenkorb).SetSavesCartOnClose(true);
     ConnectTaskEvents();
     RegisterTasksWithSkinServer();
     QString browse;

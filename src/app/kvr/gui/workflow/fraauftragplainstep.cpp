@@ -1,6 +1,10 @@
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 
+#include "business/cart/auftragcustomsavegameexportcontroller.h"
 #include "gui/skin/skinguibutton.h"
+#include "settings/application/applicationsettings.h"
+#include "system/exception.h"
+#include "system/logfile.h"
 
 namespace kvr {
 
@@ -27,6 +31,24 @@ void TFraAuftragPlainStep::CreateSkinControls()
             if (OnAddFiles)
                 OnAddFiles(*this, QString());
         });
+}
+
+void TFraAuftragPlainStep::CloseQuery(bool closing, bool& canClose)
+{
+    TFraAuftragTask::CloseQuery(closing, canClose);
+    if (!closing || !m_savesCart || !IsTaskVisible() || !Auftrag())
+        return;
+    try {
+        TAuftragCustomSaveGameExportController().Execute(*Auftrag(), false);
+    } catch (const SilentAbort&) {
+        canClose = false;
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Fehler beim Speichern des Warenkorbs.");
+        if (TApplicationSettings::HasInstance())
+            TApplicationSettings::Instance().HandleException(text, e, false, TExceptionKind::Error);
+        else
+            TLogFile::Instance().Log(text + ' ' + ExceptionMessage(e), TLogLevel::Error);
+    }
 }
 
 void TFraAuftragPlainStep::SetJobRunning(bool running)

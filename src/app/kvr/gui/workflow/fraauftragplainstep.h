@@ -27,6 +27,10 @@ public:
 
     QString ClassName() const override { return m_className; }
     void CreateSkinControls() override;
+    /// The cart saves itself for the next start when the program closes while it is shown; a cancel
+    /// in the save question refuses the closing.
+    void CloseQuery(bool closing, bool& canClose) override;
+    void SetSavesCartOnClose(bool value) { m_savesCart = value; }
 
     /// Whether the page's job runs: the working pages report one through their buttons.
     bool JobRunning() const { return m_jobRunning; }
@@ -46,6 +50,7 @@ private:
     int m_buttons = 0;
     bool m_jobRunning = false;
     bool m_hasOrderNumber = false;
+    bool m_savesCart = false;
 };
 
 } // namespace kvr

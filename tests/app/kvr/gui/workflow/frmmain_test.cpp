@@ -1,0 +1,186 @@
+// The main window: its program-wide commands reaching the dialogs, the close query asked once with
+// the cart's save question, and the upload progress in the title.
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "app/kvr/gui/workflow/fraauftrag.h"
+#include "app/kvr/gui/workflow/frmmain.h"
+#include "business/order/auftrag.h"
+#include "business/order/auftragpositionbild.h"
+#include "gui/workflow/frawelcome.h"
+#include "support/auftragbeispiel.h"
+#include "support/scopedlog.h"
+#include "support/scriptedprompter.h"
+
+namespace kvr {
+namespace {
+
+/// Dialogs that only write down what was asked of them.
+class RecordingDialogs : public IMainWindowDialogs
+{
+public:
+    explicit RecordingDialogs(QStringList& calls) : m_calls(calls) {}
+    void ShowAuftragHistorie() override { m_calls << "history"; }
+    void ShowPreisliste() override { m_calls << "prices"; }
+    bool ShowSetup(int mode, TAuftrag*) override
+    {
+        m_calls << QStringLiteral("setup %1").arg(mode);
+        return false;
+    }
+    void RunOnlineUpdate(bool forced, TAuftrag*) override
+    {
+        m_calls << QStringLiteral("update %1").arg(forced);
+    }
+    void BrowseLabPage(const QString& key) override { m_calls << "browse " + key; }
+    void ShowLog() override { m_calls << "log"; }
+    void ShowSupport() override { m_calls << "support"; }
+    void ShowAbout() override { m_calls << "about"; }
+    void ShowHelp(int context, const QString& file) override
+    {
+        m_calls << QStringLiteral("help %1 %2").arg(context).arg(file).trimmed();
+    }
+    bool SelectFinishedOrder(QString&) override
+    {
+        m_calls << "select order";
+        return false;
+    }
+
+private:
+    QStringList& m_calls;
+};
+
+class FrmMainTest : public ::testing::Test
+{
+protected:
+    FrmMainTest() : window(std::make_unique<RecordingDialogs>(calls))
+    {
+        window.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+        window.resize(1024, 768);
+        window.StartUp();
+    }
+    void Click(const QString& command, const QStringList& parameters = {})
+    {
+        window.CommandController().CommandClick(*window.Welcome(), command, parameters);
+    }
+    int Count(const QString& text) const { return log.Text().count(text); }
+
+    test::ScopedLog log;
+    QStringList calls;
+    TFrmMain window;
+};
+
+TEST_F(FrmMainTest, EveryProgramWideCommandReachesItsDialog)
+{
+    struct Case
+    {
+        const char* command;
+        QStringList parameters;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"showAuftragHistorie", {}, "history"},
+        {"showPreisliste", {}, "prices"},
+        {"showConfig", {}, "setup 0"},
+        {"changeDealer", {}, "setup 1"},
+        {"browseDownload", {}, "browse download"},
+        {"browseNews", {}, "browse news"},
+        {"browseHome", {}, "browse homepage"},
+        {"browseFaq", {}, "browse faq"},
+        {"helpOmbralink", {}, "browse ombralinkhelp"},
+        {"showLog", {}, "log"},
+        {"support", {}, "support"},
+        {"about", {}, "about"},
+        {"help", {}, "help 0"},
+        {"help", {"HCOFFLINEMODE"}, "help 13"},
+        {"help", {"hcUnknown"}, "help 0"},
+        {"help", {"agb.htm"}, "help 0 agb.htm"},
+        // Without an e-mail address the update only shows the validation text.
+        {"update", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        calls.clear();
+        test::ScriptedPrompter prompter;
+        Click(QString::fromLatin1(c.command), c.parameters);
+        EXPECT_EQ(calls.join('|'), QString::fromLatin1(c.expected));
+        if (QString::fromLatin1(c.command) == "update") {
+            EXPECT_EQ(prompter.Texts(),
+                      QStringList{"Bitte vervollständigen Sie Ihre Emailadresse in den Einstellungen"});
+        }
+    }
+    EXPECT_EQ(Count("Error parsing helpcontext hcUnknown"), 1);
+}
+
+TEST_F(FrmMainTest, TheDialogsOfALaterVersionSaySo)
+{
+    test::ScriptedPrompter prompter;
+    TMainWindowDialogs dialogs(&window);
+    dialogs.ShowPreisliste();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].kind, IPrompter::Kind::Information);
+    EXPECT_EQ(prompter.shown[0].text,
+              QStringLiteral("Die Funktion \"Preisliste\" ist in dieser Version noch nicht "
+                             "enthalten. Sie folgt mit einer späteren Version."));
+}
+
+TEST_F(FrmMainTest, TheCloseQueryAsksTheCartOnceAndACancelKeepsTheProgramOpen)
+{
+    struct Case
+    {
+        const char* what;
+        bool cart;
+        QList<IPrompter::Answer> answers;
+        bool granted;
+        int questions;
+    };
+    const Case cases[] = {
+        {"no order", false, {}, true, 0},
+        {"cart kept", true, {IPrompter::Answer::Cancel}, false, 1},
+        {"cart not saved", true, {IPrompter::Answer::No}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScopedLog caseLog;
+        TFrmMain main(std::make_unique<RecordingDialogs>(calls));
+        main.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+        main.resize(1024, 768);
+        main.StartUp();
+        main.show();
+        if (c.cart) {
+            main.OpenAuftragFrame();
+            test::AddBeispielBild(*main.AuftragFrame()->Auftrag(), QStringLiteral("2020"),
+                                  QStringLiteral("/tmp"), QStringLiteral("1-bild.jpg"));
+        }
+        test::ScriptedPrompter prompter(c.answers);
+        main.Quit();
+        EXPECT_EQ(main.Closing(), c.granted);
+        EXPECT_EQ(main.isVisible(), !c.granted);
+        // A close after a granted quit asks nothing again.
+        if (c.granted)
+            main.close();
+        EXPECT_EQ(prompter.shown.size(), c.questions);
+        EXPECT_EQ(caseLog.Text().count(QStringLiteral("Closing application")), c.granted ? 1 : 0);
+    }
+}
+
+TEST_F(FrmMainTest, ALongProgressRunShowsItsPercentInTheTitleAndRestoresIt)
+{
+    qint64 now = 1000;
+    window.SetTickSource([&now] { return now; });
+    const QString title = window.windowTitle();
+    window.ProgressChanged(0, 0);
+    now += 3000;
+    window.ProgressChanged(1, 10);
+    EXPECT_EQ(window.windowTitle(), title);
+    now += 1;
+    window.ProgressChanged(1, 42);
+    EXPECT_EQ(window.windowTitle(), "42 % - " + title);
+    window.ProgressChanged(2, 100);
+    EXPECT_EQ(window.windowTitle(), title);
+    window.ProgressChanged(1, 50);
+    EXPECT_EQ(window.windowTitle(), title);
+}
+
+} // namespace
+} // namespace kvr
