@@ -22,7 +22,7 @@ packages=(
     fonts-inter breeze-icon-theme
     # test peers
     clang-format python3 python3-pyftpdlib python3-cryptography zip unzip libxml2-utils poppler-utils imagemagick icc-profiles-free
-    xvfb xauth x11-apps curl genisoimage
+    xvfb xauth x11-apps xdotool curl genisoimage
     # benchmark peers
     libvips-tools libjpeg-turbo-progs hyperfine
 )
