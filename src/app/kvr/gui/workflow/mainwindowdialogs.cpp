@@ -1,11 +1,16 @@
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
 
+#include <QUrl>
+
+#include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "gui/dialogs/frmaboutdlg.h"
 #include "gui/dialogs/frmhelp.h"
 #include "gui/dialogs/frmlogviewer.h"
 #include "gui/dialogs/helppages.h"
 #include "gui/skin/urlopener.h"
 #include "settings/application/applicationsettings.h"
+#include "settings/application/applicationurlbuilder.h"
 #include "system/logfile.h"
 #include "system/prompter.h"
 
@@ -42,7 +47,34 @@ void TMainWindowDialogs::RunOnlineUpdate(bool, TAuftrag*)
 
 void TMainWindowDialogs::BrowseLabPage(const QString& key)
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Internetseite (%1)").arg(key)));
+    auto* settings = TApplicationSettings::HasInstance()
+                         ? dynamic_cast<TKvrApplicationSettings*>(&TApplicationSettings::Instance())
+                         : nullptr;
+    if (key == QStringLiteral("news") || !settings) {
+        ShowInformation(LaterVersionText(QStringLiteral("Neuigkeiten")));
+        return;
+    }
+    const TKvrSystemSettings& system = settings->KvrSystemSettings();
+    const TKvrSystemSettingsUrls& urls = system.KvrUrls();
+    constexpr int kProgram =
+        TApplicationUrlBuilder::Version | TApplicationUrlBuilder::Dist | TApplicationUrlBuilder::Znr;
+    QString url;
+    if (key == QStringLiteral("ombralinkhelp"))
+        url = urls.OmbralinkHelp;
+    else if (key == QStringLiteral("download"))
+        url = TApplicationUrlBuilder().Build(system.DefaultServer().Host, urls.Download,
+                                             kProgram | TApplicationUrlBuilder::Os);
+    else
+        url = TApplicationUrlBuilder().Build(
+            system.DefaultServer().Host, key == QStringLiteral("faq") ? urls.Faq : urls.Homepage, kProgram);
+    // The addresses come from downloaded settings: only web pages are opened, never files or programs.
+    const QUrl address(url);
+    if (address.scheme() != QStringLiteral("http") && address.scheme() != QStringLiteral("https")) {
+        TLogFile::Instance().Log(QStringLiteral("Not opening %1 page %2").arg(key, url), TLogLevel::Warning);
+        ShowWarning(QStringLiteral("Die Internetseite kann nicht geöffnet werden: ") + url);
+        return;
+    }
+    TDesktopUrlOpener().OpenUrl(address);
 }
 
 void TMainWindowDialogs::ShowLog()
