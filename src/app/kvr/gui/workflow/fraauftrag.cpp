@@ -377,6 +377,16 @@ void TFraAuftrag::ExecuteCommand(const QString& name, const QStringList&)
                                  TLogLevel::Warning);
 }
 
+void TFraAuftrag::DropFiles(const QStringList& files)
+{
+    Step(stCustom).DropFiles(files);
+}
+
+QWidget* TFraAuftrag::GetDropTargetControl() const
+{
+    return &Step(stCustom);
+}
+
 void TFraAuftrag::ResizeTasks()
 {
     for (TFraAuftragPlainStep* step : m_steps) {

@@ -96,6 +96,10 @@ public:
     bool IsCustomTaskActive() const;
     /// A cart command; the cart runs no plugins yet.
     void ExecuteCommand(const QString& name, const QStringList& parameters);
+    /// Files dropped on the main window's drop target, for the file selection.
+    void DropFiles(const QStringList& files);
+    /// The control the main window's drop target is bound to: the file selection's page.
+    QWidget* GetDropTargetControl() const;
     void ResizeTasks();
     void RegisterTasksWithCommandController();
     void UnregisterTasksFromCommandController();

@@ -51,6 +51,13 @@ void TFraAuftragPlainStep::CloseQuery(bool closing, bool& canClose)
     }
 }
 
+void TFraAuftragPlainStep::DropFiles(const QStringList& files)
+{
+    TLogFile::Instance().Log(QStringLiteral("%1 files dropped on %2").arg(files.size()).arg(objectName()),
+                             TLogLevel::Information);
+    m_droppedFiles = files;
+}
+
 void TFraAuftragPlainStep::SetJobRunning(bool running)
 {
     if (m_jobRunning == running)

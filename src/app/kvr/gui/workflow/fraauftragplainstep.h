@@ -31,6 +31,9 @@ public:
     /// in the save question refuses the closing.
     void CloseQuery(bool closing, bool& canClose) override;
     void SetSavesCartOnClose(bool value) { m_savesCart = value; }
+    /// Files dropped onto the page (the file selection's), kept for its own page to add.
+    void DropFiles(const QStringList& files);
+    const QStringList& DroppedFiles() const { return m_droppedFiles; }
 
     /// Whether the page's job runs: the working pages report one through their buttons.
     bool JobRunning() const { return m_jobRunning; }
@@ -51,6 +54,7 @@ private:
     bool m_jobRunning = false;
     bool m_hasOrderNumber = false;
     bool m_savesCart = false;
+    QStringList m_droppedFiles;
 };
 
 } // namespace kvr

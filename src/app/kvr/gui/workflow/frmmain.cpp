@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 
@@ -265,6 +266,9 @@ void TFrmMain::OpenAuftragFrame(const QString& importFile)
     m_auftrag->Initialize();
     m_auftrag->show();
     m_auftrag->raise();
+    m_dropTarget = m_auftrag->GetDropTargetControl();
+    m_dropTarget->setAcceptDrops(true);
+    m_dropTarget->installEventFilter(this);
 }
 
 QRect TFrmMain::OrderFrameBounds() const
@@ -278,6 +282,9 @@ void TFrmMain::CloseAuftrag()
 {
     if (!m_auftrag)
         return;
+    if (m_dropTarget)
+        m_dropTarget->removeEventFilter(this);
+    m_dropTarget = nullptr;
     m_auftrag->hide();
     delete m_auftrag;
     m_auftrag = nullptr;
@@ -406,8 +413,47 @@ void TFrmMain::changeEvent(QEvent* event)
     });
 }
 
+bool TFrmMain::DropTargetEvent(QEvent* event)
+{
+    const auto localFiles = [](const QMimeData* data) {
+        QStringList files;
+        if (data) {
+            for (const QUrl& url : data->urls()) {
+                if (url.isLocalFile())
+                    files << url.toLocalFile();
+            }
+        }
+        return files;
+    };
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (localFiles(drag->mimeData()).isEmpty())
+            return false;
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = localFiles(drop->mimeData());
+        if (files.isEmpty() || !m_auftrag)
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        GuardEntry([&] { m_auftrag->DropFiles(files); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_dropTarget && DropTargetEvent(event))
+        return true;
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && m_auftrag &&
         IsSelectAll(*static_cast<QKeyEvent*>(event))) {
         bool handled = false;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "app/kvr/gui/workflow/fracommandcontrollerkvr.h"
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
@@ -69,6 +70,8 @@ private:
     void HelpCommand(const QStringList& parameters);
     void ResizePages();
     QRect OrderFrameBounds() const;
+    /// Drag and drop of local files onto the order frame's drop target.
+    bool DropTargetEvent(QEvent* event);
 
     std::unique_ptr<IMainWindowDialogs> m_dialogs;
     std::unique_ptr<TFraCommandControllerKvr> m_controller;
@@ -76,6 +79,7 @@ private:
     QWidget* m_client = nullptr;
     TFraWelcome* m_welcome = nullptr;
     TFraAuftrag* m_auftrag = nullptr;
+    QPointer<QWidget> m_dropTarget;
     QString m_skinFolder;
     std::function<qint64()> m_ticks;
     bool m_started = false;

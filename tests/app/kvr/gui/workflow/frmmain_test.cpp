@@ -1,10 +1,15 @@
 // The main window: its program-wide commands reaching the dialogs, the close query asked once with
 // the cart's save question, and the upload progress in the title.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "app/kvr/gui/workflow/fraauftrag.h"
+#include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "app/kvr/gui/workflow/frmmain.h"
 #include "business/order/auftrag.h"
 #include "business/order/auftragpositionbild.h"
@@ -162,6 +167,38 @@ TEST_F(FrmMainTest, TheCloseQueryAsksTheCartOnceAndACancelKeepsTheProgramOpen)
         EXPECT_EQ(prompter.shown.size(), c.questions);
         EXPECT_EQ(caseLog.Text().count(QStringLiteral("Closing application")), c.granted ? 1 : 0);
     }
+}
+
+TEST_F(FrmMainTest, LocalFilesDroppedOnTheFileSelectionReachItAndOtherDropsAreRefused)
+{
+    window.OpenAuftragFrame();
+    TFraAuftragPlainStep& custom = window.AuftragFrame()->Step(TFraAuftrag::stCustom);
+    window.show();
+    custom.ShowTask();
+    QWidget* target = window.AuftragFrame()->GetDropTargetControl();
+    ASSERT_EQ(target, &custom);
+    EXPECT_TRUE(target->acceptDrops());
+
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/bild.jpg"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &web, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/fotos/a.jpg")),
+                   QUrl(QStringLiteral("https://example.org/b.jpg")),
+                   QUrl::fromLocalFile(QStringLiteral("/fotos/c.jpg"))});
+    QDragEnterEvent enterFiles(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton,
+                               Qt::NoModifier);
+    QApplication::sendEvent(target, &enterFiles);
+    EXPECT_TRUE(enterFiles.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(custom.DroppedFiles(), QStringList({"/fotos/a.jpg", "/fotos/c.jpg"}));
 }
 
 TEST_F(FrmMainTest, ALongProgressRunShowsItsPercentInTheTitleAndRestoresIt)
