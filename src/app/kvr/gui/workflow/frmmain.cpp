@@ -1,5 +1,7 @@
 #include "app/kvr/gui/workflow/frmmain.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -399,7 +401,19 @@ void TFrmMain::ResizePages()
 void TFrmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isMaximized() || !screen())
+    if (event->type() != QEvent::WindowStateChange || !screen())
+        return;
+    const bool restored =
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    if (restored && !m_centred) {
+        // The first restore from maximised centres the window once per run, halves rounded to even.
+        const QSize area = screen()->size();
+        move(int(std::nearbyint(area.width() / 2.0 - width() / 2.0)),
+             int(std::nearbyint(area.height() / 2.0 - height() / 2.0)));
+        m_centred = true;
+    }
+    if (!isMaximized())
         return;
     GuardEntry([this] {
         if (!TApplicationSettings::HasInstance())

@@ -85,6 +85,7 @@ private:
     bool m_started = false;
     bool m_closing = false;
     bool m_closeGranted = false;
+    bool m_centred = false;
     qint64 m_progressStart = 0;
     QString m_savedTitle;
 };

@@ -1,5 +1,7 @@
 // The main window: its program-wide commands reaching the dialogs, the close query asked once with
 // the cart's save question, and the upload progress in the title.
+#include <cmath>
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -199,6 +201,26 @@ TEST_F(FrmMainTest, LocalFilesDroppedOnTheFileSelectionReachItAndOtherDropsAreRe
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(custom.DroppedFiles(), QStringList({"/fotos/a.jpg", "/fotos/c.jpg"}));
+}
+
+TEST_F(FrmMainTest, TheFirstRestoreFromMaximisedCentresTheWindowOnce)
+{
+    window.show();
+    const QSize area = window.screen()->size();
+    // Odd sizes on an even screen put the centre on a half, which rounds to even.
+    const QSize size(area.width() / 2 + 1, area.height() / 2 + 1);
+    const auto even = [](double value) { return int(std::nearbyint(value)); };
+    const QPoint centre(even(area.width() / 2.0 - size.width() / 2.0),
+                        even(area.height() / 2.0 - size.height() / 2.0));
+    window.resize(size);
+    window.setWindowState(Qt::WindowMaximized);
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(window.size(), size);
+    EXPECT_EQ(window.pos(), centre);
+    window.move(7, 9);
+    window.setWindowState(Qt::WindowMaximized);
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(window.pos(), QPoint(7, 9));
 }
 
 TEST_F(FrmMainTest, ALongProgressRunShowsItsPercentInTheTitleAndRestoresIt)
