@@ -21,6 +21,7 @@
 #include "gui/skincommands/skinfunctioncall.h"
 #include "gui/skinloader/skinserver.h"
 #include "gui/workflow/frawelcome.h"
+#include "settings/application/ressourcelimitwarner.h"
 #include "settings/lab/versionsettings.h"
 #include "system/exception.h"
 #include "system/guivalidator.h"
@@ -115,6 +116,8 @@ void TFrmMain::StartUp()
     if (settings) {
         settings->SetOnProgress(
             [this](TApplicationSettings&, int state, int percent) { ProgressChanged(state, percent); });
+        TUserSettingsWarningStore store(settings->UserSettings());
+        TRessourceLimitWarner(store, settings->GetTempDir()).Execute(TRessourceWarningType::wtStartup);
         const TKvrUserSettings& user = settings->KvrUserSettings();
         if (user.Customer().FirstRun || !user.HaendlerId())
             ShowSetup(0);
