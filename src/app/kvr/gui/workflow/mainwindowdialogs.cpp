@@ -4,7 +4,9 @@
 
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/lab/kvrsystemsettings.h"
+#include "business/cart/auftragfilesystemfinishedimportcontroller.h"
 #include "gui/dialogs/frmaboutdlg.h"
+#include "gui/dialogs/frmfileopendialog.h"
 #include "gui/dialogs/frmhelp.h"
 #include "gui/dialogs/frmlogviewer.h"
 #include "gui/dialogs/helppages.h"
@@ -103,10 +105,18 @@ void TMainWindowDialogs::ShowHelp(int helpContext, const QString& file)
     help.ShowHelp(static_cast<THelpContext>(helpContext), file);
 }
 
-bool TMainWindowDialogs::SelectFinishedOrder(QString&)
+bool TMainWindowDialogs::SelectFinishedOrder(QString& folder)
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Auftrag importieren")));
-    return false;
+    TAuftragFileSystemFinishedImportController controller;
+    controller.SetFolderChooser([this](QString& chosen) {
+        TFrmFileOpenDialog dialog(m_parent);
+        dialog.Extensions() << QStringLiteral(".kvr");
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosen = dialog.GetDirectory();
+        return true;
+    });
+    return controller.SelectDirectory(folder);
 }
 
 } // namespace kvr

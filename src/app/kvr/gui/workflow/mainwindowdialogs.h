@@ -33,8 +33,8 @@ public:
     virtual bool SelectFinishedOrder(QString& folder) = 0;
 };
 
-/// The dialogs there are (help, about, log) and the lab's web pages; the others tell the user they come
-/// with a later version.
+/// The dialogs there are (help, about, log, the folder chooser of an import) and the lab's web pages; the
+/// others tell the user they come with a later version.
 class TMainWindowDialogs : public IMainWindowDialogs
 {
 public:
