@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
@@ -221,6 +223,20 @@ TEST_F(FrmMainTest, TheFirstRestoreFromMaximisedCentresTheWindowOnce)
     window.setWindowState(Qt::WindowMaximized);
     window.setWindowState(Qt::WindowNoState);
     EXPECT_EQ(window.pos(), QPoint(7, 9));
+}
+
+TEST_F(FrmMainTest, CtrlAThatNoStepHandlesReachesTheFocusedControl)
+{
+    for (const bool withOrder : {false, true}) {
+        SCOPED_TRACE(withOrder ? "order frame" : "welcome page");
+        if (withOrder)
+            window.OpenAuftragFrame();
+        QLineEdit edit(QStringLiteral("Urlaub 2026"));
+        edit.deselect();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&edit, &press);
+        EXPECT_EQ(edit.selectedText(), QStringLiteral("Urlaub 2026"));
+    }
 }
 
 TEST_F(FrmMainTest, ALongProgressRunShowsItsPercentInTheTitleAndRestoresIt)
