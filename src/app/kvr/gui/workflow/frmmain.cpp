@@ -14,6 +14,7 @@
 #include "app/kvr/gui/workflow/fraauftragtaskofflinemodeindicator.h"
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "app/kvr/settings/lab/kvrversionsettings.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
 #include "business/catalogue/artikelrepository.h"
 #include "gui/dialogs/helppages.h"
@@ -116,6 +117,13 @@ void TFrmMain::StartUp()
     if (settings) {
         settings->SetOnProgress(
             [this](TApplicationSettings&, int state, int percent) { ProgressChanged(state, percent); });
+        if (settings->KvrVersionSettings().IsOmbralinkDistribution()) {
+            if (!m_dialogs->LoginOmbralink()) {
+                QCoreApplication::quit();
+                throw SilentAbort(QStringLiteral("Ombralink Login failed"));
+            }
+            m_dialogs->RunOnlineUpdate(false, nullptr);
+        }
         TUserSettingsWarningStore store(settings->UserSettings());
         TRessourceLimitWarner(store, settings->GetTempDir()).Execute(TRessourceWarningType::wtStartup);
         const TKvrUserSettings& user = settings->KvrUserSettings();

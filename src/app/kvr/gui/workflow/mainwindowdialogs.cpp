@@ -105,6 +105,12 @@ void TMainWindowDialogs::ShowHelp(int helpContext, const QString& file)
     help.ShowHelp(static_cast<THelpContext>(helpContext), file);
 }
 
+bool TMainWindowDialogs::LoginOmbralink()
+{
+    ShowInformation(LaterVersionText(QStringLiteral("Ombralink-Anmeldung")));
+    return false;
+}
+
 bool TMainWindowDialogs::SelectFinishedOrder(QString& folder)
 {
     TAuftragFileSystemFinishedImportController controller;

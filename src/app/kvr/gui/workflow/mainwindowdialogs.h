@@ -31,6 +31,8 @@ public:
     virtual void ShowHelp(int helpContext, const QString& file) = 0;
     /// Lets the user choose a finished order's folder; false when cancelled.
     virtual bool SelectFinishedOrder(QString& folder) = 0;
+    /// The partner portal's login of its edition; false when it was not confirmed.
+    virtual bool LoginOmbralink() = 0;
 };
 
 /// The dialogs there are (help, about, log, the folder chooser of an import) and the lab's web pages; the
@@ -50,6 +52,7 @@ public:
     void ShowAbout() override;
     void ShowHelp(int helpContext, const QString& file) override;
     bool SelectFinishedOrder(QString& folder) override;
+    bool LoginOmbralink() override;
 
     /// The message for a function that is not in this version.
     static QString LaterVersionText(const QString& function);

@@ -54,6 +54,11 @@ public:
         m_calls << "select order";
         return false;
     }
+    bool LoginOmbralink() override
+    {
+        m_calls << "login";
+        return true;
+    }
 
 private:
     QStringList& m_calls;
