@@ -1,10 +1,12 @@
 #include "app/kvr/settings/application/kvrregistrypatcher.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "platform/desktop/registrystore.h"
 #include "settings/application/imagecoderprobe.h"
 #include "system/exception.h"
+#include "system/filetools.h"
 #include "system/logfile.h"
 
 namespace kvr {
@@ -21,6 +23,7 @@ void TKvrRegistryPatcher::Execute()
     PatchImageMagickPaths();
     PatchProgramPath();
     CheckExeShellCommand();
+    InstallDesktopLauncher();
 }
 
 void TKvrRegistryPatcher::PatchWineSettings()
@@ -64,6 +67,45 @@ void TKvrRegistryPatcher::CheckExeShellCommand()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         TLogFile::Instance().Log(QStringLiteral("Cannot verify shell open command"), TLogLevel::Warning);
+}
+
+void TKvrRegistryPatcher::InstallDesktopLauncher()
+{
+    const QString source = m_programDir + QLatin1Char('/') + LauncherName();
+    if (!QFileInfo::exists(source))
+        return;
+    const QString folder = m_launcherFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
+                               : m_launcherFolder;
+    const QString target = folder + QLatin1Char('/') + LauncherName();
+    if (folder.isEmpty() || QFileInfo::exists(target))
+        return;
+    try {
+        // Inside the quotes of Exec the characters the desktop would read are escaped, and then every
+        // backslash once more, since the file's string escapes are undone before the quoting.
+        QString program = m_programDir + QStringLiteral("/kvr");
+        for (const char* special : {"\\", "\"", "`", "$"})
+            program.replace(QLatin1String(special), QLatin1Char('\\') + QLatin1String(special));
+        program.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        const QString icon = m_programDir + QStringLiteral("/icons/hicolor/scalable/apps/kalvaro.svg");
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(TFileTools::ReadFile(source)).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Exec=")))
+                lines << QStringLiteral("Exec=\"%1\"").arg(program);
+            else if (line.startsWith(QLatin1String("Icon=")) && QFileInfo::exists(icon))
+                lines << QStringLiteral("Icon=") + icon;
+            else
+                lines << line;
+        }
+        TFileTools::ForceDirectory(folder);
+        TFileTools::WriteFile(target, lines.join(QLatin1Char('\n')).toUtf8());
+        TLogFile::Instance().Log(QStringLiteral("Desktop launcher %1 written").arg(target),
+                                 TLogLevel::Information);
+    } catch (const std::exception& e) {
+        TLogFile::Instance().Log(
+            QStringLiteral("Desktop launcher %1 could not be written: %2").arg(target, ExceptionMessage(e)),
+            TLogLevel::Warning);
+    }
 }
 
 } // namespace kvr

@@ -11,8 +11,9 @@ class IImageCoderProbe;
 class TRegistryStore;
 
 /// Runs the start-up integration checks in their fixed order: the Wine settings, the image library,
-/// the program's own path in the registry store, the system's open command. Changed() tells when a
-/// change only takes effect after a restart; none of the checks here makes such a change.
+/// the program's own path in the registry store, the system's open command, the user's launcher.
+/// Changed() tells when a change only takes effect after a restart; none of the checks here makes such
+/// a change.
 class TKvrRegistryPatcher
 {
 public:
@@ -38,11 +39,19 @@ public:
     void PatchProgramPath();
     /// Links are opened through the desktop's opener; its absence is logged.
     void CheckExeShellCommand();
+    /// When the user has no launcher of the program yet, writes one from the program folder's
+    /// kalvaro.desktop into the user's applications folder, starting this program folder's kvr with its
+    /// icon. An existing launcher is never touched; a failure is logged and the start goes on.
+    void InstallDesktopLauncher();
+    /// The user's applications folder; the desktop's standard one by default.
+    void SetLauncherFolder(const QString& folder) { m_launcherFolder = folder; }
+    static QString LauncherName() { return QStringLiteral("kalvaro.desktop"); }
 
 private:
     TRegistryStore& m_registry;
     IImageCoderProbe& m_coders;
     QString m_programDir;
+    QString m_launcherFolder;
     bool m_changed = false;
 };
 

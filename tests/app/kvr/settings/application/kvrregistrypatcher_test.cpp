@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "platform/desktop/registrystore.h"
 #include "settings/application/imagecoderprobe.h"
 #include "support/scopedlog.h"
+#include "support/settingsfixture.h"
 #include "support/thrownmessage.h"
 
 using namespace kvr;
@@ -86,4 +88,33 @@ TEST(KvrRegistryPatcher, AnUnwritableStoreIsLoggedAndTheStartGoesOn)
     patcher.Execute();
     EXPECT_FALSE(patcher.Changed());
     EXPECT_TRUE(log.Text().contains(QStringLiteral("Cannot write ProgramPath to registry")));
+}
+
+TEST(KvrRegistryPatcher, WritesTheUsersLauncherOnceAndNeverReplacesOne)
+{
+    test::ScopedLog log;
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("Mein \"Kalvaro\" $1"));
+    ASSERT_TRUE(QDir().mkpath(program + "/icons/hicolor/scalable/apps"));
+    ASSERT_TRUE(test::WriteAll(program + "/icons/hicolor/scalable/apps/kalvaro.svg", "<svg/>"));
+    ASSERT_TRUE(test::WriteAll(program + "/kalvaro.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Kalvaro\nExec=kvr\nIcon=kalvaro\n"));
+    TRegistryStore registry(dir.filePath(QStringLiteral("registry.ini")));
+    FakeCoders coders;
+    const QString applications = dir.filePath(QStringLiteral("applications"));
+    TKvrRegistryPatcher patcher(registry, coders, program);
+    patcher.SetLauncherFolder(applications);
+    patcher.Execute();
+    EXPECT_FALSE(patcher.Changed());
+    const QString launcher = QString::fromUtf8(test::ReadAll(applications + "/kalvaro.desktop"));
+    // Quoted for the launcher, then its backslashes escaped once more for the file.
+    EXPECT_TRUE(launcher.contains("\nExec=\"" + dir.path() + "/Mein \\\\\"Kalvaro\\\\\" \\\\$1/kvr\"\n"))
+        << launcher.toStdString();
+    EXPECT_TRUE(launcher.contains("\nIcon=" + program + "/icons/hicolor/scalable/apps/kalvaro.svg"));
+    EXPECT_TRUE(launcher.startsWith("[Desktop Entry]\nType=Application\nName=Kalvaro\n"));
+
+    // The user's own launcher stays as it is.
+    ASSERT_TRUE(test::WriteAll(applications + "/kalvaro.desktop", "mine"));
+    patcher.Execute();
+    EXPECT_EQ(test::ReadAll(applications + "/kalvaro.desktop"), "mine");
 }
