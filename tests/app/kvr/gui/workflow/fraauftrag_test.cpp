@@ -7,7 +7,13 @@
 #include "app/kvr/gui/workflow/fraauftrag.h"
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "app/kvr/gui/workflow/fracommandcontrollerkvr.h"
+#include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "app/kvr/settings/user/kvruser.h"
+#include "app/kvr/settings/user/kvrusersettings.h"
+#include "business/order/auftrag.h"
+#include "business/order/kunde.h"
 #include "gui/skincommands/commandtarget.h"
+#include "support/auftraghomefixture.h"
 #include "support/scopedlog.h"
 
 namespace kvr {
@@ -243,6 +249,44 @@ TEST_F(FraAuftragTest, TheCartsAddFilesParameterGivesTheFileSelectionItsGroupsAn
     frame.Step(S::stCustom).OnDone(frame.Step(S::stCustom));
     EXPECT_EQ(frame.Step(S::stWarenkorb).BrowseDirectory, QStringLiteral("/fotos/feier"));
     EXPECT_TRUE(log.Text().contains(QStringLiteral("Show frame FraAuftragWarenkorb")));
+}
+
+class FraAuftragInitializeTest : public test::AuftragHomeTest
+{
+};
+
+TEST_F(FraAuftragInitializeTest, ADamagedSavedCartIsReportedAndKeptAndTheOrderStartsEmptyInTheCart)
+{
+    TKvrUser& customer = TKvrApplicationSettings::Instance().KvrUserSettings().Customer();
+    customer.Name = QStringLiteral("Erika Muster");
+    customer.City = QStringLiteral("Köln");
+    customer.DeliveryActive = true;
+    customer.DeliveryName = QStringLiteral("Max Muster");
+    const QString saved = SaveDir() + QStringLiteral("20250102030405/20250102030405.zip");
+    ASSERT_TRUE(QDir().mkpath(SaveDir() + QStringLiteral("20250102030405")));
+    ASSERT_TRUE(test::WriteAll(saved, "no zip"));
+    ASSERT_TRUE(test::WriteAll(TempDir() + QStringLiteral("1-alt.jpg"), "left over"));
+
+    test::ScopedLog log;
+    TFraCommandControllerKvr controller;
+    TFraAuftrag frame;
+    frame.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+    frame.SetCommandController(&controller);
+    frame.Initialize();
+
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("Fehler beim Wiederherstellen des Warenkorbs.")));
+    EXPECT_EQ(frame.GetActiveTask(), &frame.Step(S::stWarenkorb));
+    EXPECT_EQ(frame.GetAuftragState(), 0);
+    ASSERT_TRUE(frame.Auftrag());
+    EXPECT_EQ(frame.Auftrag()->GetBildPositionCount(), 0);
+    EXPECT_EQ(frame.Auftrag()->Kunde().Name(), QStringLiteral("Erika Muster"));
+    EXPECT_EQ(frame.Auftrag()->Kunde().Ort(), QStringLiteral("Köln"));
+    EXPECT_TRUE(frame.Auftrag()->LieferKundeActive());
+    EXPECT_EQ(frame.Auftrag()->LieferKunde().Name(), QStringLiteral("Max Muster"));
+    // The cart that could not be read stays for the next start; the temp folder starts empty.
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(QFile::exists(TempDir() + QStringLiteral("1-alt.jpg")));
+    EXPECT_TRUE(controller.IsRegistered(frame.Step(S::stWarenkorb)));
 }
 
 } // namespace
