@@ -4,6 +4,8 @@
 #include <QScreen>
 
 #include "app/kvr/gui/workflow/frmmain.h"
+#include "business/cart/istatuswindow.h"
+#include "gui/dialogs/frmstatus.h"
 #include "platform/desktop/singleinstancelock.h"
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
@@ -11,8 +13,15 @@
 
 namespace kvr {
 
-TProgramMainParts::TProgramMainParts() = default;
-TProgramMainParts::~TProgramMainParts() = default;
+TProgramMainParts::TProgramMainParts()
+{
+    TFrmStatus::InstallFactory();
+}
+
+TProgramMainParts::~TProgramMainParts()
+{
+    SetStatusWindowFactory({});
+}
 
 int TProgramMainParts::ColorDepth()
 {
@@ -40,8 +49,8 @@ void TProgramMainParts::ShowUpdateRequired()
 
 void TProgramMainParts::ShowErrorDetails(const QString& message, const QStringList& details)
 {
-    ShowError(details.isEmpty() ? message
-                                : message + QStringLiteral("\n\n") + details.join(QLatin1Char('\n')));
+    TFrmException::CreateForMessage(nullptr, TExceptionKind::Error, details.join(QLatin1Char('\n')), message)
+        ->exec();
 }
 
 void TProgramMainParts::ShowException(const QString& message, const std::exception& e)
@@ -52,13 +61,7 @@ void TProgramMainParts::ShowException(const QString& message, const std::excepti
 void TProgramMainParts::ShowExceptionDialog(const QString& message, const std::exception& e, bool details,
                                             TExceptionKind kind)
 {
-    QString text = message.isEmpty() ? ExceptionMessage(e) : message;
-    if (details)
-        text += QStringLiteral("\n\n") + ExceptionDump(e).join(QLatin1Char('\n'));
-    const IPrompter::Kind shown = kind == TExceptionKind::Warning       ? IPrompter::Kind::Warning
-                                  : kind == TExceptionKind::Information ? IPrompter::Kind::Information
-                                                                        : IPrompter::Kind::Error;
-    Prompter().Show(shown, QString(), text, {IPrompter::Answer::Ok}, IPrompter::Answer::Ok);
+    m_errorDialog.ShowExceptionDialog(message, e, details, kind);
 }
 
 std::unique_ptr<QWidget> TProgramMainParts::CreateMainWindow()

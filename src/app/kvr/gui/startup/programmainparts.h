@@ -6,6 +6,7 @@
 
 #include "app/kvr/gui/startup/programmain.h"
 #include "business/image/magickcoderprobe.h"
+#include "gui/dialogs/frmexception.h"
 #include "platform/desktop/registrystore.h"
 #include "settings/application/exceptionreporter.h"
 
@@ -39,6 +40,7 @@ public:
 private:
     TRegistryStore m_registry;
     TMagickCoderProbe m_coders;
+    TExceptionDialogReporter m_errorDialog;
 };
 
 } // namespace kvr
