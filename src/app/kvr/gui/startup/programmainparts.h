@@ -13,7 +13,7 @@
 namespace kvr {
 
 /// The start-up parts of the program on the desktop: the screen, the user's registry store, the image
-/// library, message boxes for the error reports and the main window. The online update finds no
+/// library, the error dialog, the progress popup and the main window. The online update finds no
 /// update due.
 class TProgramMainParts : public IProgramMainParts, public IExceptionReporter
 {
