@@ -77,6 +77,23 @@ def classify(key, method, q):
     return key
 
 
+MAX_BODY = 1 << 30
+
+
+def body_length(text, base):
+    """A length of a body or a chunk: digits of `base` only, at most MAX_BODY."""
+    if isinstance(text, bytes):
+        text = text.decode("latin-1")
+    text = text.strip()
+    digits = "0123456789abcdefABCDEF" if base == 16 else "0123456789"
+    if not text or any(c not in digits for c in text):
+        raise ValueError("malformed length %r" % text)
+    length = int(text, base)
+    if length > MAX_BODY:
+        raise ValueError("length %d too large" % length)
+    return length
+
+
 class Request:
     """One parsed lab request."""
 
@@ -122,17 +139,18 @@ class LabHttpHandler(BaseHTTPRequestHandler):
         self.serve("DELETE")
 
     def read_body(self):
+        """The request body; raises ValueError when a length or a chunk size is malformed or too large."""
         if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
             chunks = []
             while True:
-                size = int(self.rfile.readline().split(b";")[0].strip() or b"0", 16)
+                size = body_length(self.rfile.readline().split(b";")[0].strip() or b"0", 16)
                 if size == 0:
                     while self.rfile.readline() not in (b"\r\n", b"\n", b""):
                         pass
                     return b"".join(chunks)
                 chunks.append(self.rfile.read(size))
                 self.rfile.readline()
-        length = int(self.headers.get("Content-Length") or 0)
+        length = body_length(self.headers.get("Content-Length") or "0", 10)
         return self.rfile.read(length) if length else b""
 
     def send_answer(self, answer, reason=None, head_only=False):
@@ -149,7 +167,11 @@ class LabHttpHandler(BaseHTTPRequestHandler):
         lab = self.server.lab
         port = self.server.port
         split = urllib.parse.urlsplit(self.path)
-        body = self.read_body()
+        try:
+            body = self.read_body()
+        except ValueError as e:
+            self.send_answer(Answer(str(e), code=400, ctype="text/plain"))
+            return
         if split.path.startswith("/_labsim/"):
             return self.control(lab, split.path, method, body)
         query = parse_query(split.query)

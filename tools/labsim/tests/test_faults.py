@@ -119,3 +119,23 @@ class FaultSwitchTest(SimulatorTestCase):
         with self.assertRaises((EOFError, ConnectionError, ftplib.Error)):
             with ftplib.FTP() as client:
                 client.connect("127.0.0.1", self.upload_port, timeout=5)
+
+
+class MalformedBodyTest(SimulatorTestCase):
+    def raw(self, head):
+        with socket.create_connection(("127.0.0.1", self.service_port), timeout=10) as sock:
+            sock.sendall(("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\n%s\r\n" % (self.urls["check"], head)).encode())
+            answer = b""
+            while True:
+                data = sock.recv(65536)
+                if not data:
+                    return answer
+                answer += data
+
+    def test_malformed_length_is_answered_400_and_the_simulator_stays_up(self):
+        for head in ("Content-Length: abc\r\n", "Content-Length: -100\r\n",
+                     "Content-Length: 99999999999999999999999\r\n",
+                     "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "Transfer-Encoding: chunked\r\n\r\n-5\r\n"):
+            with self.subTest(head=head):
+                self.assertTrue(self.raw(head).startswith(b"HTTP/1.1 400 "))
+                self.assertEqual(200, self.get("check").code)
