@@ -53,9 +53,10 @@ TFraAuftragPosition::TFraAuftragPosition(const QImage& thumbnail, TAuftragPositi
     UpdateDisplay();
 }
 
-void TFraAuftragPosition::SetThumbnail(const QImage& thumbnail)
+void TFraAuftragPosition::SetThumbnail(const QImage& thumbnail, bool ready)
 {
     m_thumbnail = thumbnail;
+    m_thumbnailReady = ready && !thumbnail.isNull();
     m_pnlImage->setPixmap(thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail));
 }
 
@@ -154,7 +155,7 @@ void TFraAuftragPosition::Assign(const TFraAuftragPosition* source)
         m_position = source->m_position;
         m_repository = source->m_repository;
         m_guid = source->m_guid;
-        SetThumbnail(source->m_thumbnail);
+        SetThumbnail(source->m_thumbnail, source->m_thumbnailReady);
         m_selected = source->m_selected;
         m_color = source->m_color;
         m_selectedColor = source->m_selectedColor;

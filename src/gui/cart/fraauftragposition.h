@@ -37,7 +37,9 @@ public:
     /// The position's GUID when the tile was made.
     const QString& Guid() const { return m_guid; }
     const QImage& Thumbnail() const { return m_thumbnail; }
-    void SetThumbnail(const QImage& thumbnail);
+    /// `ready` is false for a placeholder shown while the thumbnail is made.
+    void SetThumbnail(const QImage& thumbnail, bool ready = true);
+    bool ThumbnailReady() const { return m_thumbnailReady; }
 
     /// Shows the position's texts and remembers its price, quantity and promotion flag.
     void UpdateDisplay();
@@ -77,6 +79,7 @@ private:
     TArtikelRepository* m_repository;
     QString m_guid;
     QImage m_thumbnail;
+    bool m_thumbnailReady = false;
     bool m_selected = false;
     QColor m_color;
     QColor m_selectedColor;

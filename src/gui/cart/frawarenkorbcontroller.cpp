@@ -1,0 +1,292 @@
+#include "gui/cart/frawarenkorbcontroller.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QRunnable>
+
+#include "business/image/imagethumbnailer.h"
+#include "business/order/auftrag.h"
+#include "business/order/auftragpositionbild.h"
+#include "business/pricing/auftragpreispruefer.h"
+#include "gui/cart/fraauftragposition.h"
+#include "gui/cart/frawarenkorbglobalimagecache.h"
+#include "gui/cart/imagelistview.h"
+#include "gui/skin/skinguicontrol.h"
+#include "gui/skin/skinguipaintbox.h"
+#include "system/exception.h"
+#include "system/logfile.h"
+#include "system/prompter.h"
+#include "system/safepath.h"
+
+namespace kvr {
+
+namespace {
+
+const QString TilePrefix = QStringLiteral("frmPreview");
+const QColor ThumbBackground(0x80, 0x80, 0x80);
+
+TFraAuftragPosition* Tile(QWidget* widget)
+{
+    return dynamic_cast<TFraAuftragPosition*>(widget);
+}
+
+} // namespace
+
+TFraAuftragWarenkorbController::TFraAuftragWarenkorbController(TImageListView& list, QString tempFolder,
+                                                               QString programFolder, QObject* parent)
+    : QObject(parent), m_list(list), m_tempFolder(std::move(tempFolder)),
+      m_programFolder(std::move(programFolder))
+{
+    m_list.SetOnPositionClick([this](QWidget&) { UpdateButtons(); });
+    m_list.SetOnKeyDown([this](int key) {
+        if (key == Qt::Key_Delete) {
+            DeleteSelectedAndNotify();
+            UpdateButtons();
+        }
+    });
+}
+
+TFraAuftragWarenkorbController::~TFraAuftragWarenkorbController()
+{
+    m_pool.waitForDone();
+}
+
+void TFraAuftragWarenkorbController::ConnectToUiElements(TSkinGuiPaintbox* paintBox)
+{
+    m_paintBox = paintBox;
+    if (paintBox == nullptr)
+        return;
+    m_btnDelete = paintBox->FindControl(QStringLiteral("btnDelete"));
+    m_btnDeleteAll = paintBox->FindControl(QStringLiteral("btnDeleteAll"));
+    m_btnEdit = paintBox->FindControl(QStringLiteral("btnEdit"));
+    m_btnNext = paintBox->FindControl(QStringLiteral("btnNext"));
+    if (m_btnDeleteAll) {
+        m_earlierDeleteAll = m_btnDeleteAll->OnClick;
+        m_btnDeleteAll->OnClick = [this](TSkinGuiControl&) { DeleteAll(); };
+    }
+    if (m_btnDelete)
+        m_btnDelete->OnClick = [this](TSkinGuiControl&) {
+            DeleteSelectedAndNotify();
+            UpdateButtons();
+        };
+}
+
+void TFraAuftragWarenkorbController::SyncPositions(bool includeSystem)
+{
+    if (m_auftrag == nullptr)
+        return;
+    QList<const TAuftragPositionBild*> shown;
+    const QList<QWidget*> tiles = m_list.Positions();
+    for (auto it = tiles.crbegin(); it != tiles.crend(); ++it) {
+        TFraAuftragPosition* tile = Tile(*it);
+        TAuftragPositionBild* position = tile->Position();
+        if (position == nullptr || !m_auftrag->Positionen().Contains(position) ||
+            position->Guid() != tile->Guid()) {
+            m_list.RemovePosition(tile);
+            continue;
+        }
+        tile->UpdateDisplay();
+        shown.append(position);
+    }
+    for (const auto& position : m_auftrag->GetBildPositionen()) {
+        if (position->HasParent() || shown.contains(position.get()) || position->ArtikelNr().isEmpty() ||
+            (position->SystemPosition() && !includeSystem))
+            continue;
+        AddPreviewPosition(*position);
+    }
+    m_list.ArrangePositions(false);
+}
+
+TFraAuftragPosition& TFraAuftragWarenkorbController::AddPreviewPosition(TAuftragPositionBild& position,
+                                                                        const QString& fileName)
+{
+    return Guarded(ClassName() + QStringLiteral(".AddPreviewPosition"), [&]() -> TFraAuftragPosition& {
+        const QString file = fileName.isEmpty() ? position.GetFullFileName() : fileName;
+        QImage thumbnail = m_cache != nullptr ? m_cache->FindThumbnail(position) : QImage();
+        const bool ready = !thumbnail.isNull();
+        auto tile = std::make_unique<TFraAuftragPosition>(ready ? thumbnail : PlaceholderThumbnail(),
+                                                          &position, m_repository);
+        tile->setObjectName(TilePrefix + QString::number(NextTileNumber()));
+        if (!ready)
+            tile->SetThumbnail(PlaceholderThumbnail(), false);
+        TFraAuftragPosition& added = *tile;
+        m_list.AddPosition(std::move(tile));
+        if (!ready)
+            StartThumbnail(added, file);
+        return added;
+    });
+}
+
+void TFraAuftragWarenkorbController::StartThumbnail(TFraAuftragPosition& tile, const QString& fileName)
+{
+    ++m_pending;
+    QPointer<TFraAuftragPosition> guard(&tile);
+    const QString notAvailable = m_programFolder + QStringLiteral("/skin/preview_na.jpg");
+    const QString context = ClassName();
+    m_pool.start(QRunnable::create([this, guard, fileName, notAvailable, context] {
+        QImage thumbnail;
+        try {
+            int width = 0;
+            int height = 0;
+            if (!TImageThumbnailer().MakeThumbFromFile(fileName, &thumbnail, TFraAuftragPosition::ThumbSize,
+                                                       TFraAuftragPosition::ThumbSize, true, ThumbBackground,
+                                                       false, true, false, width, height))
+                thumbnail = QImage();
+        } catch (const std::exception& e) {
+            for (const QString& line : ExceptionDump(e))
+                TLogFile::Instance().Log(line, TLogLevel::Error);
+            thumbnail = QImage();
+        }
+        if (thumbnail.isNull()) {
+            TLogFile::Instance().Log(QStringLiteral("%1.AddPreviewPosition: MakeThumbFromFile failed for %2")
+                                         .arg(context, fileName),
+                                     TLogLevel::Error);
+            TLogFile::Instance().Log(QStringLiteral("Marking preview as not available"), TLogLevel::Warning);
+            QImageReader reader(notAvailable);
+            thumbnail = reader.read();
+            if (thumbnail.isNull())
+                TLogFile::Instance().Log(
+                    QStringLiteral("%1.AddPreviewPosition: %2 missing").arg(context, notAvailable),
+                    TLogLevel::Error);
+        }
+        QMetaObject::invokeMethod(this, [this, guard, thumbnail] {
+            --m_pending;
+            if (guard && !thumbnail.isNull())
+                guard->SetThumbnail(thumbnail);
+        });
+    }));
+}
+
+void TFraAuftragWarenkorbController::WaitForThumbnails()
+{
+    m_pool.waitForDone();
+    while (m_pending > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QImage TFraAuftragWarenkorbController::PlaceholderThumbnail()
+{
+    QImage image(TFraAuftragPosition::ThumbSize, TFraAuftragPosition::ThumbSize, QImage::Format_RGB32);
+    image.fill(ThumbBackground);
+    return image;
+}
+
+void TFraAuftragWarenkorbController::DeletePosition(TAuftragPositionBild& position)
+{
+    if (m_auftrag == nullptr)
+        return;
+    // The position may be freed by its removal, so it is held until the end.
+    std::shared_ptr<TAuftragPositionBild> held;
+    for (const auto& candidate : m_auftrag->GetBildPositionen())
+        if (candidate.get() == &position)
+            held = candidate;
+    if (position.PositionId() != 0)
+        for (const auto& page : m_auftrag->GetBildPositionen())
+            if (page.get() != &position && page->ParentId() == position.PositionId())
+                DeletePosition(*page);
+    if (position.FileState() != TAuftragPositionFileState::fsExternal)
+        DeleteOwnFile(position);
+    m_auftrag->Positionen().Remove(&position);
+}
+
+bool TFraAuftragWarenkorbController::DeleteOwnFile(const TAuftragPositionBild& position) const
+{
+    const QString file = position.GetFullFileName();
+    const QFileInfo info(file);
+    // The name comes from order files that may have been restored from anywhere.
+    if (!info.exists() || m_tempFolder.isEmpty() || !TSafePath::LiesBelow(file, m_tempFolder)) {
+        if (info.exists())
+            TLogFile::Instance().Log(
+                QStringLiteral("%1.DeletePosition: %2 lies outside the temp folder and stays")
+                    .arg(ClassName(), file),
+                TLogLevel::Warning);
+        return false;
+    }
+    return QFile::remove(info.canonicalFilePath());
+}
+
+void TFraAuftragWarenkorbController::DeleteSelected()
+{
+    for (QWidget* widget : m_list.GetSelectedPositions()) {
+        TFraAuftragPosition* tile = Tile(widget);
+        if (TAuftragPositionBild* position = tile->Position(); position != nullptr)
+            DeletePosition(*position);
+        m_list.RemovePosition(tile);
+    }
+    m_list.ArrangePositions(false);
+}
+
+void TFraAuftragWarenkorbController::DeleteSelectedAndNotify()
+{
+    DeleteSelected();
+    RefreshPrices();
+    if (m_onPositionsDeleted)
+        m_onPositionsDeleted({});
+}
+
+void TFraAuftragWarenkorbController::DeleteAll()
+{
+    if (!m_list.Positions().isEmpty()) {
+        if (!AskYesNo(QStringLiteral("Wollen Sie den Inhalt des Warenkorbs wirklich entfernen?")))
+            return;
+        for (QWidget* widget : m_list.Positions())
+            Tile(widget)->SetSelected(true);
+        DeleteSelectedAndNotify();
+    }
+    UpdateButtons();
+    if (m_earlierDeleteAll && m_btnDeleteAll)
+        m_earlierDeleteAll(*m_btnDeleteAll);
+}
+
+void TFraAuftragWarenkorbController::RefreshPrices()
+{
+    if (m_auftrag == nullptr)
+        return;
+    if (m_priceCheck)
+        m_priceCheck(*m_auftrag);
+    else
+        TAuftragPreisPruefer().Check(*m_auftrag);
+    for (QWidget* widget : m_list.Positions()) {
+        TFraAuftragPosition* tile = Tile(widget);
+        if (tile->Position() != nullptr && tile->IsChanged(*tile->Position()))
+            tile->UpdateDisplay();
+    }
+}
+
+void TFraAuftragWarenkorbController::UpdateButtons()
+{
+    if (m_paintBox == nullptr)
+        return;
+    m_paintBox->BeginUpdate();
+    const bool selected = !m_list.GetSelectedPositions().isEmpty();
+    const bool tiles = !m_list.Positions().isEmpty();
+    if (m_btnDelete)
+        m_btnDelete->SetEnabled(selected);
+    if (m_btnEdit)
+        m_btnEdit->SetEnabled(selected);
+    if (m_btnDeleteAll)
+        m_btnDeleteAll->SetEnabled(tiles);
+    if (m_btnNext)
+        m_btnNext->SetEnabled(tiles || m_nextAlwaysEnabled);
+    m_paintBox->EndUpdate();
+}
+
+int TFraAuftragWarenkorbController::NextTileNumber() const
+{
+    int largest = 0;
+    for (const QWidget* widget : m_list.Positions()) {
+        bool ok = false;
+        const int number = widget->objectName().mid(TilePrefix.size()).toInt(&ok);
+        if (ok)
+            largest = std::max(largest, number);
+    }
+    return largest + 1;
+}
+
+} // namespace kvr

@@ -1,0 +1,104 @@
+#pragma once
+
+// Keeps a position list in line with the order and deletes positions with their files.
+
+#include <functional>
+#include <memory>
+
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+
+namespace kvr {
+
+class TArtikelRepository;
+class TAuftrag;
+class TAuftragPositionBild;
+class TFraAuftragPosition;
+class TFraAuftragWarenkorbGlobalImageCache;
+class TImageListView;
+class TSkinGuiControl;
+class TSkinGuiPaintbox;
+
+/// Drives one step's position list: tiles for the order's image positions with thumbnails made off
+/// the GUI thread, deleting positions (pages with their cover, the program's own files inside the
+/// temp folder only), the delete-all question, prices and the step's skin buttons.
+class TFraAuftragWarenkorbController : public QObject
+{
+    Q_OBJECT
+
+public:
+    using FilesEvent = std::function<void(const QStringList& files)>;
+
+    /// `list` is not owned and must outlive the controller. `tempFolder` is the only folder whose files
+    /// deleting a position removes; `programFolder` holds "skin/preview_na.jpg".
+    TFraAuftragWarenkorbController(TImageListView& list, QString tempFolder, QString programFolder,
+                                   QObject* parent = nullptr);
+    ~TFraAuftragWarenkorbController() override;
+
+    QString ClassName() const { return QStringLiteral("TFraAuftragWarenkorbController"); }
+
+    TAuftrag* Auftrag() const { return m_auftrag; }
+    void SetAuftrag(TAuftrag* auftrag) { m_auftrag = auftrag; }
+    void SetArtikelRepository(TArtikelRepository* repository) { m_repository = repository; }
+    void SetGlobalImageCache(TFraAuftragWarenkorbGlobalImageCache* cache) { m_cache = cache; }
+    /// The price check RefreshPrices runs; the order's own price check unless set.
+    void SetPriceCheck(std::function<void(TAuftrag&)> check) { m_priceCheck = std::move(check); }
+    void SetOnPositionsDeleted(FilesEvent handler) { m_onPositionsDeleted = std::move(handler); }
+    /// The skin buttons "btnDelete", "btnDeleteAll", "btnEdit" and "btnNext" of the paint box, each
+    /// when present, with their clicks; the list's clicks and Delete key.
+    void ConnectToUiElements(TSkinGuiPaintbox* paintBox);
+    bool NextAlwaysEnabled() const { return m_nextAlwaysEnabled; }
+    void SetNextAlwaysEnabled(bool enabled) { m_nextAlwaysEnabled = enabled; }
+
+    /// Drops the tiles of positions that left the order or changed their GUID, refreshes the others
+    /// and adds tiles for the order's image positions without one (pages and, unless asked, system
+    /// positions left out).
+    void SyncPositions(bool includeSystem);
+    /// A tile for `position`: its thumbnail from another list, else made from `fileName` (the
+    /// position's file when empty) off the GUI thread, with a placeholder until it is ready.
+    TFraAuftragPosition& AddPreviewPosition(TAuftragPositionBild& position, const QString& fileName = {});
+    /// Removes the position (its pages first) from the order, with its file when that is the program's
+    /// own copy inside the temp folder.
+    void DeletePosition(TAuftragPositionBild& position);
+    void DeleteSelected();
+    void DeleteSelectedAndNotify();
+    /// Asks "Wollen Sie den Inhalt des Warenkorbs wirklich entfernen?" when there are tiles, then
+    /// deletes them all.
+    void DeleteAll();
+    /// Runs the price check and refreshes the tiles whose price, quantity or promotion changed.
+    void RefreshPrices();
+    void UpdateButtons();
+    /// 1 + the largest number after "frmPreview" in the tiles' names.
+    int NextTileNumber() const;
+    /// Waits until every thumbnail in the making has reached its tile.
+    void WaitForThumbnails();
+
+    /// The placeholder drawn while a thumbnail is made.
+    static QImage PlaceholderThumbnail();
+
+private:
+    void StartThumbnail(TFraAuftragPosition& tile, const QString& fileName);
+    bool DeleteOwnFile(const TAuftragPositionBild& position) const;
+
+    TImageListView& m_list;
+    QString m_tempFolder;
+    QString m_programFolder;
+    TAuftrag* m_auftrag = nullptr;
+    TArtikelRepository* m_repository = nullptr;
+    TFraAuftragWarenkorbGlobalImageCache* m_cache = nullptr;
+    TSkinGuiPaintbox* m_paintBox = nullptr;
+    std::shared_ptr<TSkinGuiControl> m_btnDelete;
+    std::shared_ptr<TSkinGuiControl> m_btnDeleteAll;
+    std::shared_ptr<TSkinGuiControl> m_btnEdit;
+    std::shared_ptr<TSkinGuiControl> m_btnNext;
+    std::function<void(TSkinGuiControl&)> m_earlierDeleteAll;
+    std::function<void(TAuftrag&)> m_priceCheck;
+    FilesEvent m_onPositionsDeleted;
+    bool m_nextAlwaysEnabled = true;
+    QThreadPool m_pool;
+    int m_pending = 0;
+};
+
+} // namespace kvr

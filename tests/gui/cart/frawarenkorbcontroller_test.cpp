@@ -1,0 +1,166 @@
+// The list controller: tiles follow the order's positions, and deleting a cover takes its pages and
+// only the program's own files inside the temp folder with it.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "business/order/auftrag.h"
+#include "business/order/auftragpositionbild.h"
+#include "gui/cart/fraauftragposition.h"
+#include "gui/cart/frawarenkorbcontroller.h"
+#include "gui/cart/frawarenkorbglobalimagecache.h"
+#include "gui/cart/imagelistview.h"
+#include "support/scriptedprompter.h"
+
+namespace kvr {
+namespace {
+
+class WarenkorbControllerTest : public testing::Test
+{
+protected:
+    WarenkorbControllerTest()
+        : m_controller(m_list, m_temp.filePath(QStringLiteral("temp")), m_program.path())
+    {
+        QDir().mkpath(TempFolder());
+        m_controller.SetAuftrag(&m_auftrag);
+        m_controller.SetPriceCheck([](TAuftrag&) {});
+        m_list.resize(600, 400);
+    }
+
+    QString TempFolder() const { return m_temp.filePath(QStringLiteral("temp")); }
+
+    /// A position whose picture lies in `folder` as `name`.
+    TAuftragPositionBild& Add(const QString& folder, const QString& name, TAuftragPositionFileState state,
+                              int positionId = 0, int parentId = 0)
+    {
+        QDir().mkpath(folder);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(folder + '/' + name, "JPG");
+        auto position = std::make_unique<TAuftragPositionBild>();
+        position->SetArtikelNr(QStringLiteral("1015"));
+        position->SetBezeichnung(QStringLiteral("10x15"));
+        position->SetAnzahl(1);
+        position->SetDirectory(folder);
+        position->SetFilename(name);
+        position->SetFileState(state);
+        position->SetPositionId(positionId);
+        position->SetParentId(parentId);
+        return m_auftrag.Positionen().Add(std::move(position));
+    }
+
+    QTemporaryDir m_temp;
+    QTemporaryDir m_program;
+    TAuftrag m_auftrag;
+    TImageListView m_list;
+    TFraAuftragWarenkorbController m_controller;
+};
+
+TEST_F(WarenkorbControllerTest, ReplacedPositionGetsANewTileAndKeepsTheOthers)
+{
+    Add(TempFolder(), QStringLiteral("a.jpg"), TAuftragPositionFileState::fsCopied);
+    TAuftragPositionBild& second =
+        Add(TempFolder(), QStringLiteral("b.jpg"), TAuftragPositionFileState::fsCopied);
+    m_controller.SyncPositions(false);
+    m_controller.WaitForThumbnails();
+    ASSERT_EQ(m_list.Positions().size(), 2);
+    QWidget* firstTile = m_list.Positions()[0];
+    EXPECT_TRUE(dynamic_cast<TFraAuftragPosition*>(firstTile)->ThumbnailReady());
+
+    auto replacement = second.Clone();
+    const QString newGuid = static_cast<TAuftragPositionBild&>(*replacement).Guid();
+    m_auftrag.Positionen().Remove(&second);
+    m_auftrag.Positionen().Add(std::move(replacement));
+    m_controller.SyncPositions(false);
+
+    ASSERT_EQ(m_list.Positions().size(), 2);
+    EXPECT_EQ(m_list.Positions()[0], firstTile);
+    EXPECT_EQ(dynamic_cast<TFraAuftragPosition*>(m_list.Positions()[1])->Guid(), newGuid);
+    EXPECT_EQ(m_list.Positions()[1]->objectName(), QStringLiteral("frmPreview2"));
+}
+
+TEST_F(WarenkorbControllerTest, ThumbnailsOfAnotherListAreReused)
+{
+    TAuftragPositionBild& position =
+        Add(TempFolder(), QStringLiteral("a.jpg"), TAuftragPositionFileState::fsCopied);
+    m_controller.SyncPositions(false);
+    m_controller.WaitForThumbnails();
+    TFraAuftragWarenkorbGlobalImageCache cache;
+    cache.RegisterListView(&m_list);
+    TImageListView other;
+    TFraAuftragWarenkorbController otherController(other, TempFolder(), m_program.path());
+    otherController.SetGlobalImageCache(&cache);
+    TFraAuftragPosition& tile = otherController.AddPreviewPosition(position);
+    EXPECT_TRUE(tile.ThumbnailReady());
+    EXPECT_EQ(tile.Thumbnail(), dynamic_cast<TFraAuftragPosition*>(m_list.Positions()[0])->Thumbnail());
+}
+
+TEST_F(WarenkorbControllerTest, DeletingACoverDeletesItsPagesAndOnlyOwnFilesInTheTempFolder)
+{
+    const QString outside = m_temp.filePath(QStringLiteral("outside"));
+    Add(TempFolder(), QStringLiteral("keep.jpg"), TAuftragPositionFileState::fsCopied);
+    Add(TempFolder(), QStringLiteral("cover.jpg"), TAuftragPositionFileState::fsCreated, 7);
+    Add(TempFolder(), QStringLiteral("page1.jpg"), TAuftragPositionFileState::fsCreated, 0, 7);
+    Add(outside, QStringLiteral("page2.jpg"), TAuftragPositionFileState::fsExternal, 0, 7);
+    Add(outside, QStringLiteral("page3.jpg"), TAuftragPositionFileState::fsCopied, 0, 7);
+    // A name that climbs out of the temp folder.
+    TAuftragPositionBild& climbing =
+        Add(outside, QStringLiteral("page4.jpg"), TAuftragPositionFileState::fsCopied, 0, 7);
+    climbing.SetDirectory(TempFolder());
+    climbing.SetFilename(QStringLiteral("../outside/page4.jpg"));
+    m_controller.SyncPositions(false);
+    m_controller.WaitForThumbnails();
+    ASSERT_EQ(m_list.Positions().size(), 2);
+
+    m_list.ClickPosition(*m_list.Positions()[1], Qt::NoModifier);
+    m_controller.DeleteSelectedAndNotify();
+
+    EXPECT_EQ(m_auftrag.GetBildPositionen().size(), 1u);
+    EXPECT_EQ(m_list.Positions().size(), 1);
+    EXPECT_TRUE(QFile::exists(TempFolder() + "/keep.jpg"));
+    EXPECT_FALSE(QFile::exists(TempFolder() + "/cover.jpg"));
+    EXPECT_FALSE(QFile::exists(TempFolder() + "/page1.jpg"));
+    EXPECT_TRUE(QFile::exists(outside + "/page2.jpg"));
+    EXPECT_TRUE(QFile::exists(outside + "/page3.jpg"));
+    EXPECT_TRUE(QFile::exists(outside + "/page4.jpg"));
+}
+
+TEST_F(WarenkorbControllerTest, DeleteAllAsksFirst)
+{
+    Add(TempFolder(), QStringLiteral("a.jpg"), TAuftragPositionFileState::fsCopied);
+    m_controller.SyncPositions(false);
+    test::ScriptedPrompter prompter({IPrompter::Answer::No, IPrompter::Answer::Yes});
+    m_controller.DeleteAll();
+    EXPECT_EQ(m_list.Positions().size(), 1);
+    m_controller.DeleteAll();
+    EXPECT_TRUE(m_list.Positions().isEmpty());
+    EXPECT_TRUE(m_auftrag.GetBildPositionen().empty());
+    EXPECT_EQ(prompter.Texts(),
+              QStringList(2, QStringLiteral("Wollen Sie den Inhalt des Warenkorbs wirklich entfernen?")));
+}
+
+TEST_F(WarenkorbControllerTest, UnreadableFileShowsTheNotAvailablePicture)
+{
+    QDir().mkpath(m_program.filePath(QStringLiteral("skin")));
+    QImage notAvailable(90, 90, QImage::Format_RGB32);
+    notAvailable.fill(Qt::blue);
+    notAvailable.save(m_program.filePath(QStringLiteral("skin/preview_na.jpg")), "JPG");
+    TAuftragPositionBild& position =
+        Add(TempFolder(), QStringLiteral("a.jpg"), TAuftragPositionFileState::fsCopied);
+    QFile::remove(position.GetFullFileName());
+    QFile broken(position.GetFullFileName());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    m_controller.SyncPositions(false);
+    m_controller.WaitForThumbnails();
+    const auto* tile = dynamic_cast<TFraAuftragPosition*>(m_list.Positions()[0]);
+    ASSERT_TRUE(tile->ThumbnailReady());
+    EXPECT_GT(qBlue(tile->Thumbnail().pixel(45, 45)), 200);
+}
+
+} // namespace
+} // namespace kvr
