@@ -277,6 +277,26 @@ void TFraAuftragWarenkorbController::UpdateButtons()
     m_paintBox->EndUpdate();
 }
 
+QString TFraAuftragWarenkorbController::MakeSavedName(QString name, const QString& suffix,
+                                                      bool effectsApplied, const QString& directory)
+{
+    const QString nc =
+        effectsApplied || name.contains(QStringLiteral(" NC")) ? QStringLiteral(" NC") : QString();
+    const auto extension = [](const QString& file) {
+        const int dot = file.lastIndexOf('.');
+        return dot < 0 ? QString() : file.mid(dot);
+    };
+    const QString ext = extension(name);
+    if (const int at = name.indexOf(suffix); !suffix.isEmpty() && at >= 0)
+        name = name.left(at) + ext;
+    const QString base = name.left(name.size() - ext.size());
+    const QDir folder(directory);
+    QString result = base + suffix + nc + ext;
+    for (int n = 1; QFileInfo::exists(folder.filePath(result)); ++n)
+        result = base + suffix + QStringLiteral(" (%1) ").arg(n) + nc + ext;
+    return result;
+}
+
 int TFraAuftragWarenkorbController::NextTileNumber() const
 {
     int largest = 0;

@@ -75,6 +75,11 @@ public:
     /// Waits until every thumbnail in the making has reached its tile.
     void WaitForThumbnails();
 
+    /// The name an edited picture is saved under in `directory`: the name without an earlier suffix, then
+    /// `suffix`, " NC" when effects were applied now or before, and the extension; a name that is taken
+    /// gets a counter " (n) " after the suffix.
+    static QString MakeSavedName(QString name, const QString& suffix, bool effectsApplied,
+                                 const QString& directory);
     /// The placeholder drawn while a thumbnail is made.
     static QImage PlaceholderThumbnail();
 

@@ -162,5 +162,66 @@ TEST_F(WarenkorbControllerTest, UnreadableFileShowsTheNotAvailablePicture)
     EXPECT_GT(qBlue(tile->Thumbnail().pixel(45, 45)), 200);
 }
 
+struct SavedNameCase
+{
+    const char* name;
+    QString file;
+    bool effects;
+    QStringList taken;
+    QString expected;
+};
+
+class WarenkorbSavedName : public testing::TestWithParam<SavedNameCase>
+{
+};
+
+TEST_P(WarenkorbSavedName, DropsTheEarlierSuffixAndCountsTakenNames)
+{
+    const SavedNameCase& c = GetParam();
+    QTemporaryDir folder;
+    for (const QString& taken : c.taken) {
+        QFile file(folder.filePath(taken));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(TFraAuftragWarenkorbController::MakeSavedName(c.file, QStringLiteral(" - Ausschnitt"),
+                                                            c.effects, folder.path()),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WarenkorbSavedName,
+    testing::Values(
+        SavedNameCase{
+            "First", QStringLiteral("bild.jpg"), false, {}, QStringLiteral("bild - Ausschnitt.jpg")},
+        SavedNameCase{
+            "Effects", QStringLiteral("bild.jpg"), true, {}, QStringLiteral("bild - Ausschnitt NC.jpg")},
+        // The earlier copy was deleted before the save, so its name is free again.
+        SavedNameCase{"EditedAgain",
+                      QStringLiteral("bild - Ausschnitt.jpg"),
+                      false,
+                      {},
+                      QStringLiteral("bild - Ausschnitt.jpg")},
+        SavedNameCase{"EarlierCounterAndEffects",
+                      QStringLiteral("bild - Ausschnitt (2)  NC.jpg"),
+                      false,
+                      {},
+                      QStringLiteral("bild - Ausschnitt NC.jpg")},
+        SavedNameCase{"Taken",
+                      QStringLiteral("bild.jpg"),
+                      false,
+                      {QStringLiteral("bild - Ausschnitt.jpg")},
+                      QStringLiteral("bild - Ausschnitt (1) .jpg")},
+        SavedNameCase{"TakenTwice",
+                      QStringLiteral("bild.jpg"),
+                      false,
+                      {QStringLiteral("bild - Ausschnitt.jpg"), QStringLiteral("bild - Ausschnitt (1) .jpg")},
+                      QStringLiteral("bild - Ausschnitt (2) .jpg")},
+        SavedNameCase{"TakenWithEffects",
+                      QStringLiteral("bild.jpg"),
+                      true,
+                      {QStringLiteral("bild - Ausschnitt NC.jpg")},
+                      QStringLiteral("bild - Ausschnitt (1)  NC.jpg")}),
+    [](const testing::TestParamInfo<SavedNameCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kvr
