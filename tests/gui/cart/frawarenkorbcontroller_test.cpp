@@ -162,6 +162,35 @@ TEST_F(WarenkorbControllerTest, UnreadableFileShowsTheNotAvailablePicture)
     EXPECT_GT(qBlue(tile->Thumbnail().pixel(45, 45)), 200);
 }
 
+TEST_F(WarenkorbControllerTest, ADozenPositionsFillFourLines)
+{
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow, Qt::darkCyan, Qt::magenta};
+    for (int i = 0; i < 12; ++i) {
+        TAuftragPositionBild& position =
+            Add(TempFolder(), QStringLiteral("bild%1.jpg").arg(i), TAuftragPositionFileState::fsCopied);
+        QImage picture(i % 2 == 0 ? 300 : 200, i % 2 == 0 ? 200 : 300, QImage::Format_RGB32);
+        picture.fill(colours[i % 6]);
+        picture.save(position.GetFullFileName(), "JPG");
+        position.SetBezeichnung(i % 3 == 0 ? QStringLiteral("Foto 10x15 matt")
+                                           : QStringLiteral("Poster 20x30"));
+        position.SetAnzahl(1 + i);
+        position.SetPreis(i % 3 == 0 ? 0.19 : 4.99);
+        position.SetPreisAktion(i == 4);
+    }
+    m_list.resize(620, 420);
+    m_controller.SyncPositions(false);
+    m_controller.WaitForThumbnails();
+    ASSERT_EQ(m_list.Positions().size(), 12);
+    EXPECT_EQ(m_list.Positions()[11]->pos(), QPoint(7 * 3 + 2 * 187, 300));
+    m_list.ClickPosition(*m_list.Positions()[1], Qt::NoModifier);
+    m_list.ClickPosition(*m_list.Positions()[4], Qt::ControlModifier);
+
+    m_list.show();
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(m_list.grab().save(screenshots + QStringLiteral("cart.png")));
+}
+
 struct SavedNameCase
 {
     const char* name;
