@@ -218,12 +218,12 @@ bool TFileTools::DeletePath(const QString& path)
     const QString pattern = name == QStringLiteral("*.*") ? QStringLiteral("*") : name;
     const QStringList matches =
         dir.entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    // Every match is checked before any is deleted, so a refusal leaves everything in place.
+    for (const QString& match : matches)
+        CheckDeletableAs(dir.filePath(match), path);
     bool ok = true;
-    for (const QString& match : matches) {
-        const QString entry = dir.filePath(match);
-        CheckDeletableAs(entry, path);
-        ok = RemoveEntry(entry) && ok;
-    }
+    for (const QString& match : matches)
+        ok = RemoveEntry(dir.filePath(match)) && ok;
     return ok;
 }
 

@@ -140,6 +140,17 @@ TEST_F(FileToolsTest, DeleteRefusesALinkToAProtectedFolder)
     EXPECT_TRUE(QFileInfo(Path("homelink")).isSymLink());
 }
 
+TEST_F(FileToolsTest, PatternWithAProtectedMatchDeletesNothing)
+{
+    WriteFile(Path("work/a.txt"), "a");
+    WriteFile(Path("work/z.txt"), "z");
+    ASSERT_TRUE(QFile::link(QDir::homePath(), Path("work/homelink")));
+    EXPECT_THROW(TFileTools::DeletePath(Path("work/*")), Exception);
+    EXPECT_EQ(ReadFile(Path("work/a.txt")), "a");
+    EXPECT_EQ(ReadFile(Path("work/z.txt")), "z");
+    EXPECT_TRUE(QFileInfo(Path("work/homelink")).isSymLink());
+}
+
 TEST_F(FileToolsTest, Sizes)
 {
     WriteFile(Path("sizes/a.bin"), QByteArray(1000, 'a'));
