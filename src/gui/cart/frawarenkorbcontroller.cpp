@@ -19,6 +19,7 @@
 #include "gui/cart/imagelistview.h"
 #include "gui/skin/skinguicontrol.h"
 #include "gui/skin/skinguipaintbox.h"
+#include "gui/skinlayout/skincolor.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 #include "system/prompter.h"
@@ -115,6 +116,7 @@ TFraAuftragPosition& TFraAuftragWarenkorbController::AddPreviewPosition(TAuftrag
         tile->setObjectName(TilePrefix + QString::number(NextTileNumber()));
         if (!ready)
             tile->SetThumbnail(PlaceholderThumbnail(), false);
+        ApplyTileSkinProperties(*tile, m_tileProperties);
         TFraAuftragPosition& added = *tile;
         m_list.AddPosition(std::move(tile));
         if (!ready)
@@ -295,6 +297,34 @@ QString TFraAuftragWarenkorbController::MakeSavedName(QString name, const QStrin
     for (int n = 1; QFileInfo::exists(folder.filePath(result)); ++n)
         result = base + suffix + QStringLiteral(" (%1) ").arg(n) + nc + ext;
     return result;
+}
+
+void TFraAuftragWarenkorbController::ApplyTileSkinProperties(TFraAuftragPosition& tile,
+                                                             const QStringList& properties)
+{
+    for (const QString& line : properties) {
+        const int equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed().toLower();
+        const QString value = line.mid(equals + 1).trimmed();
+        QColor colour;
+        if (key == QStringLiteral("element.width")) {
+            bool ok = false;
+            const int width = value.toInt(&ok);
+            if (ok && width > 0)
+                tile.resize(width, tile.height());
+        } else if (key == QStringLiteral("element.color") && TSkinColor::TryParse(value, colour) &&
+                   colour.isValid()) {
+            tile.SetColor(colour);
+        } else if (key == QStringLiteral("element.colorselected") && TSkinColor::TryParse(value, colour) &&
+                   colour.isValid()) {
+            tile.SetSelectedColor(colour);
+        } else if (key == QStringLiteral("element.image.color") && TSkinColor::TryParse(value, colour)) {
+            // clNone gives an invalid colour: the panel follows the tile.
+            tile.SetImageColor(colour.isValid() ? std::optional<QColor>(colour) : std::nullopt);
+        }
+    }
 }
 
 int TFraAuftragWarenkorbController::NextTileNumber() const

@@ -70,6 +70,11 @@ public:
     /// Runs the price check and refreshes the tiles whose price, quantity or promotion changed.
     void RefreshPrices();
     void UpdateButtons();
+    /// The "name=value" lines the skin declared for the list; every new tile takes them.
+    void SetTileProperties(const QStringList& properties) { m_tileProperties = properties; }
+    /// Width and colours of a tile from "element.width", "element.color", "element.colorSelected" and
+    /// "element.image.color"; other lines and unreadable values are left alone.
+    static void ApplyTileSkinProperties(TFraAuftragPosition& tile, const QStringList& properties);
     /// 1 + the largest number after "frmPreview" in the tiles' names.
     int NextTileNumber() const;
     /// Waits until every thumbnail in the making has reached its tile.
@@ -101,6 +106,7 @@ private:
     std::function<void(TSkinGuiControl&)> m_earlierDeleteAll;
     std::function<void(TAuftrag&)> m_priceCheck;
     FilesEvent m_onPositionsDeleted;
+    QStringList m_tileProperties;
     bool m_nextAlwaysEnabled = true;
     QThreadPool m_pool;
     int m_pending = 0;

@@ -191,6 +191,21 @@ TEST_F(WarenkorbControllerTest, ADozenPositionsFillFourLines)
     EXPECT_TRUE(m_list.grab().save(screenshots + QStringLiteral("cart.png")));
 }
 
+TEST_F(WarenkorbControllerTest, NewTilesTakeTheSkinsWidthAndColours)
+{
+    Add(TempFolder(), QStringLiteral("a.jpg"), TAuftragPositionFileState::fsCopied);
+    m_controller.SetTileProperties(
+        {QStringLiteral("element.width=200"), QStringLiteral("element.color=$00FF0000"),
+         QStringLiteral("element.colorSelected=clRed"), QStringLiteral("element.image.color=clWhite"),
+         QStringLiteral("element.height=nothing")});
+    m_controller.SyncPositions(false);
+    const auto* tile = dynamic_cast<TFraAuftragPosition*>(m_list.Positions()[0]);
+    EXPECT_EQ(tile->size(), QSize(200, TFraAuftragPosition::TileHeight));
+    EXPECT_EQ(tile->Color(), QColor(Qt::blue));
+    EXPECT_EQ(tile->SelectedColor(), QColor(Qt::red));
+    EXPECT_EQ(tile->ImageColor(), std::optional<QColor>(QColor(Qt::white)));
+}
+
 struct SavedNameCase
 {
     const char* name;
