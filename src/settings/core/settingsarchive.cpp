@@ -1,5 +1,7 @@
 #include "settings/core/settingsarchive.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <QFile>
@@ -56,13 +58,22 @@ QByteArray ReadFileBytes(const QString& path, QString& error)
     return file.readAll();
 }
 
-/// Opens an archive held in memory; `bytes` must outlive the archive. Raises `Fail(message, code)`.
+/// Opens an archive over a copy of `bytes` that the archive library owns. Raises `Fail(message, code)`.
 template <class Fail>
 ZipPtr OpenInMemory(const QByteArray& bytes, int flags, ZipSourcePtr& keptSource, Fail fail)
 {
     ZipError error;
-    ZipSourcePtr source(zip_source_buffer_create(bytes.isEmpty() ? nullptr : bytes.constData(),
-                                                 static_cast<zip_uint64_t>(bytes.size()), 0, &error.error));
+    // The library frees the start of its buffer once it reuses it for an unchanged start of the
+    // written archive, so it must own that buffer.
+    void* copy = nullptr;
+    if (!bytes.isEmpty()) {
+        copy = std::malloc(static_cast<size_t>(bytes.size()));
+        if (!copy)
+            fail(QStringLiteral("Out of memory"), ZIP_ER_MEMORY);
+        std::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    ZipSourcePtr source(
+        zip_source_buffer_create(copy, static_cast<zip_uint64_t>(bytes.size()), 1, &error.error));
     if (!source)
         fail(error.Text(), error.Code());
     ZipPtr archive(zip_open_from_source(source.get(), flags, &error.error));

@@ -308,6 +308,23 @@ TEST_F(SettingsArchiveTest, SaveXmlReplacesTheEntryAndKeepsOtherEntries)
     EXPECT_EQ(UnzipEntry(QStringLiteral("readme.txt")), QByteArray("readme"));
 }
 
+TEST_F(SettingsArchiveTest, SaveBehindAnotherEntryKeepsBothEntries)
+{
+    for (const int size : {100, 1000}) {
+        SCOPED_TRACE(size);
+        QFile::remove(Archive());
+        QByteArray other(size, '\0');
+        for (char& byte : other)
+            byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        ZipWithInfoZip(other, Password(), QStringLiteral("first.bin"));
+        ZipWithInfoZip("<probe><name>one</name></probe>", Password());
+        TProbeSettings settings(Folder(), false);
+        settings.SaveXml(TSettings::ParseXml("<probe><name>two</name></probe>"));
+        EXPECT_EQ(UnzipEntry(QStringLiteral("first.bin")), other);
+        EXPECT_EQ(TSettings::ParseXml(UnzipEntry()).documentElement().text(), QStringLiteral("two"));
+    }
+}
+
 TEST(SettingsReadChildValue, MissingChildLogsWarningAndRaisesWhenRequired)
 {
     const test::ScopedDataHome home;
