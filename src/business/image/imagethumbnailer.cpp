@@ -12,6 +12,7 @@
 #include <Magick++.h>
 
 #include "business/image/boundedreader.h"
+#include "business/image/imagelimits.h"
 #include "business/image/jpegdecoder.h"
 #include "business/image/magickimageio.h"
 #include "system/exception.h"
@@ -110,6 +111,10 @@ bool TImageThumbnailer::LoadPicture(const QString& fileName, TPicture& picture, 
         LowerSuffix(fileName) == QLatin1String("png")) {
         QImageReader reader(fileName);
         reader.setAutoTransform(true);
+        const QSize claimed = reader.size();
+        if (!TImageLimits::Allows(claimed.width(), claimed.height()))
+            throw Exception(QStringLiteral("%1: %2").arg(
+                fileName, TImageLimits::TooLargeText(claimed.width(), claimed.height())));
         picture.image = reader.read();
         if (picture.image.isNull())
             throw Exception(QStringLiteral("%1: %2").arg(fileName, reader.errorString()));

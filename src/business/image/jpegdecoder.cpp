@@ -9,6 +9,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "business/image/imagelimits.h"
+
 namespace kvr {
 
 namespace {
@@ -97,6 +99,7 @@ bool TJpegDecoder::ReadHeader()
     }
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
+    s.cinfo.mem->max_memory_to_use = TImageLimits::kMaxJpegMemory;
     if (m_data.isEmpty())
         ERREXIT(&s.cinfo, JERR_INPUT_EMPTY);
     jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char*>(m_data.constData()),
@@ -106,6 +109,11 @@ bool TJpegDecoder::ReadHeader()
     s.headerRead = true;
     m_width = static_cast<int>(s.cinfo.image_width);
     m_height = static_cast<int>(s.cinfo.image_height);
+    if (!TImageLimits::Allows(s.cinfo.image_width, s.cinfo.image_height)) {
+        m_errorCode = JERR_IMAGE_TOO_BIG;
+        m_errorMessage = TImageLimits::TooLargeText(s.cinfo.image_width, s.cinfo.image_height);
+        return false;
+    }
     for (jpeg_saved_marker_ptr marker = s.cinfo.marker_list; marker; marker = marker->next) {
         if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
             std::memcmp(marker->data, "Exif\0\0", 6) == 0) {

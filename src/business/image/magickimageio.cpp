@@ -9,6 +9,7 @@
 
 #include <Magick++.h>
 
+#include "business/image/imagelimits.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 
@@ -52,6 +53,7 @@ void TMagickImageIo::EnsureInitialized()
     static const bool initialised = [] {
         const QByteArray path = QFile::encodeName(QCoreApplication::applicationFilePath());
         Magick::InitializeMagick(path.isEmpty() ? nullptr : path.constData());
+        TImageLimits::ApplyLibraryLimits();
         return true;
     }();
     (void)initialised;
@@ -62,6 +64,11 @@ void TMagickImageIo::Read(Magick::Image& image, const QString& fileName)
     EnsureInitialized();
     const QByteArray data = ReadAll(fileName);
     const Magick::Blob blob(data.constData(), static_cast<size_t>(data.size()));
+    RunMagick(fileName, image, [&] { image.ping(blob); });
+    const auto width = static_cast<qint64>(image.columns());
+    const auto height = static_cast<qint64>(image.rows());
+    if (!TImageLimits::Allows(width, height))
+        throw Exception(QStringLiteral("%1: %2").arg(fileName, TImageLimits::TooLargeText(width, height)));
     RunMagick(fileName, image, [&] { image.read(blob); });
 }
 

@@ -272,6 +272,22 @@ TEST_F(ThumbnailFiles, OtherFormatsThroughQtAndImageMagick)
     EXPECT_TRUE(Near(target.pixel(2, 2), qRgb(0, 0, 220))); // the bottom left quadrant turned to the top left
 }
 
+TEST_F(ThumbnailFiles, JpegClaimingTooManyPixelsIsRefusedBeforeDecoding)
+{
+    QByteArray jpeg = test::EncodeJpeg(test::QuadrantImage(16, 16));
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    jpeg.replace(sof + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4)); // height and width 65500
+    try {
+        Thumb(Write(QStringLiteral("huge.jpg"), jpeg), 64, false);
+        FAIL() << "no error";
+    } catch (const ApplicationException& e) {
+        const QString dump = ExceptionDump(e).join(QLatin1Char('\n'));
+        EXPECT_TRUE(dump.contains(QStringLiteral("the picture claims 65500x65500 pixels")))
+            << dump.toStdString();
+    }
+}
+
 TEST(ImageThumbnailer, PictureInMemory)
 {
     const QImage picture = test::QuadrantImage(50, 40);
