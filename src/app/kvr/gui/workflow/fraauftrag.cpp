@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "app/kvr/gui/cart/frawarenkorbkvr.h"
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "app/kvr/gui/workflow/fraauftragtaskofflinemodeindicator.h"
 #include "app/kvr/gui/workflow/fracommandcontrollerkvr.h"
@@ -83,9 +84,14 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FraAuftrag"));
     for (int i = 0; i < stCount; ++i) {
         const StepInfo& info = kSteps[i];
-        m_steps[i] = new TFraAuftragPlainStep(
-            this, QString::fromLatin1(info.name), QString::fromLatin1(info.className),
-            QString::fromLatin1(info.skinFile), QString::fromUtf8(info.title), info.buttons);
+        const QString name = QString::fromLatin1(info.name);
+        const QString className = QString::fromLatin1(info.className);
+        const QString skinFile = QString::fromLatin1(info.skinFile);
+        const QString title = QString::fromUtf8(info.title);
+        if (i == stWarenkorb)
+            m_steps[i] = new TFraAuftragWarenkorbKvr(this, name, className, skinFile, title, info.buttons);
+        else
+            m_steps[i] = new TFraAuftragPlainStep(this, name, className, skinFile, title, info.buttons);
     }
     Step(stWarenkorb).SetSavesCartOnClose(true);
     ConnectTaskEvents();
