@@ -194,6 +194,18 @@ void CheckDeletableAs(const QString& path, const QString& shownPath)
 
 } // namespace
 
+bool TFileTools::WriteAll(QIODevice& device, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 void TFileTools::CheckDeletable(const QString& path)
 {
     CheckDeletableAs(path, path);

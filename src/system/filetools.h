@@ -3,6 +3,7 @@
 // File and folder helpers: guarded deletion, sizes, copying, searching, special folders, programs.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,9 @@ public:
     static QByteArray ReadFile(const QString& path);
     /// Replaces `path` with `bytes` through a temporary file beside it; raises "<path>: <reason>".
     static void WriteFile(const QString& path, const QByteArray& bytes);
+    /// Writes all of `bytes` to `device`, going on after a short write so that a failure carries the
+    /// system's reason (e.g. a full disk) in the device's errorString(); false on failure.
+    static bool WriteAll(QIODevice& device, const QByteArray& bytes);
 
     /// The user's data folder, the parent of the program's home folder.
     static QString GetAppDataDir();

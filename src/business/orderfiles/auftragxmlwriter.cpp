@@ -4,6 +4,7 @@
 
 #include "business/order/auftrag.h"
 #include "system/exception.h"
+#include "system/filetools.h"
 #include "system/fixedformat.h"
 #include "system/xmltools.h"
 
@@ -26,9 +27,9 @@ void TAuftragXmlWriter::WriteToFile(const TAuftrag& auftrag, const QString& path
 {
     const QByteArray bytes = Build(auftrag);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Exception(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
+    if (!TFileTools::WriteAll(file, bytes)) {
         const QString message = file.errorString();
         file.cancelWriting();
         throw Exception(QStringLiteral("Error writing file %1: %2").arg(path, message));

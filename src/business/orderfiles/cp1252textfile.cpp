@@ -6,6 +6,7 @@
 
 #include "system/cp1252.h"
 #include "system/exception.h"
+#include "system/filetools.h"
 #include "system/logfile.h"
 
 namespace kvr {
@@ -53,7 +54,8 @@ void TCp1252TextFile::Write(const QString& path, const QStringList& lines)
 void TCp1252TextFile::WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !TFileTools::WriteAll(file, bytes) ||
+        !file.commit()) {
         const QString error = file.errorString();
         file.cancelWriting();
         throw Exception(QStringLiteral("Error writing file %1: %2").arg(path, error));

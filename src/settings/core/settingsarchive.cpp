@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "system/exception.h"
+#include "system/filetools.h"
 
 namespace kvr {
 
@@ -209,9 +210,9 @@ void TSettingsArchive::WriteEntry(const QString& archivePath, const QString& ent
         fail(error, ZIP_ER_READ);
 
     QSaveFile file(archivePath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString(), static_cast<int>(file.error()));
-    if (file.write(bytes) != bytes.size()) {
+    if (!TFileTools::WriteAll(file, bytes)) {
         const QString message = file.errorString();
         const int code = static_cast<int>(file.error());
         file.cancelWriting();

@@ -21,6 +21,7 @@
 #include "support/preisfixture.h"
 #include "support/qtprint.h"
 #include "support/settingsfixture.h"
+#include "support/smalldisk.h"
 #include "support/thrownmessage.h"
 
 using namespace kvr;
@@ -155,6 +156,27 @@ TEST(AuftragXml, DecimalsAreWrittenWithACommaAndPageCountsOnlyWhereSet)
 
     TAuftrag ohneGutschein;
     EXPECT_FALSE(TAuftragXmlWriter().Build(ohneGutschein).contains("<gutschein"));
+}
+
+TEST(AuftragXml, FullDiskNamesTheFileAndTheReasonAndKeepsTheOldFile)
+{
+    test::TSmallDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.Reason().toStdString();
+    const QString path = disk.FilePath(QStringLiteral("auftrag.xml"));
+    TAuftrag auftrag;
+    test::BuildBeispielAuftrag(auftrag, QString(), Foto());
+    TAuftragXmlWriter().WriteToFile(auftrag, path);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+    disk.FillUp();
+    const QString message = ThrownMessage([&] { TAuftragXmlWriter().WriteToFile(auftrag, path); });
+    EXPECT_EQ(message, QStringLiteral("Error writing file %1: No space left on device").arg(path))
+        << message.toStdString();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
 }
 
 TEST(AuftragXml, ReaderAcceptsTheRootInAnyCaseAndFillsGaps)

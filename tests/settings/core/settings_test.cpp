@@ -13,6 +13,7 @@
 #include "settings/core/settings.h"
 #include "settings/core/settingsarchive.h"
 #include "support/settingsfixture.h"
+#include "support/smalldisk.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 
@@ -323,6 +324,29 @@ TEST_F(SettingsArchiveTest, SaveBehindAnotherEntryKeepsBothEntries)
         EXPECT_EQ(UnzipEntry(QStringLiteral("first.bin")), other);
         EXPECT_EQ(TSettings::ParseXml(UnzipEntry()).documentElement().text(), QStringLiteral("two"));
     }
+}
+
+TEST_F(SettingsArchiveTest, FullDiskNamesTheArchiveAndTheReasonAndKeepsTheOldArchive)
+{
+    test::TSmallDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.Reason().toStdString();
+    const QString path = disk.FilePath(QStringLiteral("probe.zip"));
+    const QDateTime when = QDateTime::currentDateTime();
+    TSettingsArchive::WriteEntry(path, QStringLiteral("probe.xml"), "<probe/>", Password().toUtf8(), when);
+    const QByteArray before = ReadAll(path);
+    disk.FillUp();
+    QString message;
+    try {
+        TSettingsArchive::WriteEntry(path, QStringLiteral("probe.xml"), "<probe>new</probe>",
+                                     Password().toUtf8(), when);
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Error zipping stream to %1: No space left on device, Code (").arg(path)))
+        << message.toStdString();
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST(SettingsReadChildValue, MissingChildLogsWarningAndRaisesWhenRequired)
