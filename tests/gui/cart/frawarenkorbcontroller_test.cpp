@@ -188,7 +188,7 @@ TEST_F(WarenkorbControllerTest, ADozenPositionsFillFourLines)
     m_list.show();
     const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
     QDir().mkpath(screenshots);
-    EXPECT_TRUE(m_list.grab().save(screenshots + QStringLiteral("cart.png")));
+    EXPECT_TRUE(m_list.grab().save(screenshots + QStringLiteral("positionlist.png")));
 }
 
 TEST_F(WarenkorbControllerTest, NewTilesTakeTheSkinsWidthAndColours)

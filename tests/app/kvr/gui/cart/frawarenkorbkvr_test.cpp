@@ -1,0 +1,114 @@
+// The cart step on the default skin: a dozen positions as tiles, the count and total, and the way on
+// refused while the order holds no picture.
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/kvr/gui/cart/frawarenkorbkvr.h"
+#include "business/order/auftrag.h"
+#include "business/order/auftragpositionbild.h"
+#include "business/order/iauftragstatistikrechner.h"
+#include "gui/cart/fraauftragposition.h"
+#include "gui/cart/frawarenkorbcontroller.h"
+#include "gui/cart/imagelistview.h"
+#include "support/scriptedprompter.h"
+#include "system/exception.h"
+
+namespace kvr {
+namespace {
+
+/// Sums quantity times unit price over the image positions.
+class PlainRechner : public IAuftragStatistikRechner
+{
+public:
+    TAuftragSumme Berechne(const TAuftrag& auftrag, bool, bool, const QString&, const QString&) const override
+    {
+        TAuftragSumme summe;
+        for (const auto& position : auftrag.GetBildPositionen()) {
+            summe.total += position->Anzahl() * position->Preis();
+            summe.count += position->Anzahl();
+        }
+        return summe;
+    }
+};
+
+class WarenkorbStepTest : public testing::Test
+{
+protected:
+    WarenkorbStepTest()
+        : step(nullptr, QStringLiteral("FraAuftragWarenkorb"), QStringLiteral("TFraAuftragWarenkorbKvr"),
+               QStringLiteral("layout_warenkorb.xml"), QStringLiteral("Warenkorb"), 0)
+    {
+        step.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+        step.resize(1024, 700);
+        step.SetAuftrag(&auftrag);
+        IAuftragStatistikRechner::SetDefault(std::make_shared<PlainRechner>());
+    }
+    ~WarenkorbStepTest() override { IAuftragStatistikRechner::SetDefault(m_earlier); }
+
+    std::shared_ptr<const IAuftragStatistikRechner> m_earlier = IAuftragStatistikRechner::Default();
+
+    void AddPositions(int count)
+    {
+        const QColor colours[] = {Qt::red,        Qt::darkGreen, Qt::blue,
+                                  Qt::darkYellow, Qt::darkCyan,  Qt::magenta};
+        for (int i = 0; i < count; ++i) {
+            const QString file = folder.filePath(QStringLiteral("bild%1.jpg").arg(i));
+            QImage picture(i % 2 == 0 ? 300 : 200, i % 2 == 0 ? 200 : 300, QImage::Format_RGB32);
+            picture.fill(colours[i % 6]);
+            picture.save(file, "JPG");
+            auto position = std::make_unique<TAuftragPositionBild>();
+            position->SetArtikelNr(QStringLiteral("1015"));
+            position->SetBezeichnung(i % 3 == 0 ? QStringLiteral("Foto 10x15 matt")
+                                                : QStringLiteral("Poster 20x30"));
+            position->SetDirectory(folder.path());
+            position->SetFilename(QFileInfo(file).fileName());
+            position->SetAnzahl(1 + i);
+            position->SetPreis(i % 3 == 0 ? 0.19 : 4.99);
+            auftrag.Positionen().Add(std::move(position));
+        }
+    }
+
+    QTemporaryDir folder;
+    TAuftrag auftrag;
+    TFraAuftragWarenkorbKvr step;
+};
+
+TEST_F(WarenkorbStepTest, ShowsTheOrdersPositionsInLinesOfTheSkinsCount)
+{
+    AddPositions(12);
+    step.ShowTask();
+    step.Controller()->WaitForThumbnails();
+    const TImageListView& list = step.Preview();
+    ASSERT_EQ(list.Positions().size(), 12);
+    EXPECT_EQ(list.Positioning().Count, 4);
+    EXPECT_EQ(list.Positions()[4]->pos(), QPoint(7, 100));
+    EXPECT_EQ(list.geometry(), QRect(56, 104, 784, 480));
+
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("cart.png")));
+}
+
+TEST_F(WarenkorbStepTest, GoesOnOnlyWithAPicture)
+{
+    int nexts = 0;
+    step.OnNext = [&nexts](TFraAuftragTask&) { ++nexts; };
+    step.ShowTask();
+    test::ScriptedPrompter prompter;
+    try {
+        step.NextClick();
+    } catch (const SilentAbort&) {
+    }
+    EXPECT_EQ(nexts, 0);
+    EXPECT_EQ(prompter.Texts(),
+              QStringList{QStringLiteral("Bitte wählen Sie die gewünschten Produkte aus.")});
+    AddPositions(1);
+    step.NextClick();
+    EXPECT_EQ(nexts, 1);
+}
+
+} // namespace
+} // namespace kvr
