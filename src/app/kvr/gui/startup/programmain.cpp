@@ -30,6 +30,7 @@
 #include "system/inputdevicetools.h"
 #include "system/logfile.h"
 #include "system/prompter.h"
+#include "system/saveleftovers.h"
 
 namespace kvr {
 
@@ -300,6 +301,8 @@ bool TProgramMain::CheckWorkingDirectory()
             return false;
     }
     TApplicationTempFolderChecker().Execute(folder);
+    TSaveLeftovers::RemoveIn(TLogFile::GetHomeDir());
+    TSaveLeftovers::RemoveIn(folder);
     return true;
 }
 
