@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QRunnable>
+#include <QUuid>
 
 #include "business/image/imagethumbnailer.h"
 #include "business/order/auftrag.h"
@@ -20,6 +21,7 @@
 #include "gui/skin/skinguicontrol.h"
 #include "gui/skin/skinguipaintbox.h"
 #include "gui/skinlayout/skincolor.h"
+#include "settings/application/auftragfilenamenummernkreis.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 #include "system/prompter.h"
@@ -277,6 +279,46 @@ void TFraAuftragWarenkorbController::UpdateButtons()
     if (m_btnNext)
         m_btnNext->SetEnabled(tiles || m_nextAlwaysEnabled);
     m_paintBox->EndUpdate();
+}
+
+void TFraAuftragWarenkorbController::SaveEditedImage(TFraAuftragPosition& tile, const QImage& image,
+                                                     bool effectsApplied, int quality,
+                                                     TAuftragFilenameNummernkreis& counter)
+{
+    TAuftragPositionBild* position = tile.Position();
+    if (position == nullptr)
+        return;
+    const bool external = position->FileState() == TAuftragPositionFileState::fsExternal;
+    const QString directory = external ? m_tempFolder : position->Directory();
+    if (directory.isEmpty() || !QDir().mkpath(directory))
+        throw ApplicationException(
+            QStringLiteral("%1.SaveEditedImage: folder %2 cannot be made").arg(ClassName(), directory));
+    const QDir folder(directory);
+    const QString scratch =
+        folder.filePath(QStringLiteral(".edit-%1.jpg").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    if (image.isNull() || !image.save(scratch, "JPG", quality)) {
+        QFile::remove(scratch);
+        throw ApplicationException(QStringLiteral("%1.SaveEditedImage: %2 cannot be written")
+                                       .arg(ClassName(), position->GetFullFileName()));
+    }
+    // The earlier copy goes first, so that editing again keeps its name.
+    if (!external)
+        DeleteOwnFile(*position);
+    const QString base = external ? QStringLiteral("%1-%2").arg(counter.Next()).arg(position->Filename())
+                                  : position->Filename();
+    const QString name = MakeSavedName(base, QStringLiteral(" - Ausschnitt"), effectsApplied, directory);
+    if (!QFile::rename(scratch, folder.filePath(name))) {
+        QFile::remove(scratch);
+        throw ApplicationException(QStringLiteral("%1.SaveEditedImage: %2 cannot be written")
+                                       .arg(ClassName(), folder.filePath(name)));
+    }
+    position->SetDirectory(directory);
+    position->SetFilename(name);
+    position->SetFileState(TAuftragPositionFileState::fsCreated);
+    position->CalcChecksum();
+    tile.SetThumbnail(PlaceholderThumbnail(), false);
+    StartThumbnail(tile, position->GetFullFileName());
+    tile.UpdateDisplay();
 }
 
 QString TFraAuftragWarenkorbController::MakeSavedName(QString name, const QString& suffix,

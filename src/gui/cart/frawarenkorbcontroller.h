@@ -13,6 +13,7 @@
 namespace kvr {
 
 class TArtikelRepository;
+class TAuftragFilenameNummernkreis;
 class TAuftrag;
 class TAuftragPositionBild;
 class TFraAuftragPosition;
@@ -80,6 +81,12 @@ public:
     /// Waits until every thumbnail in the making has reached its tile.
     void WaitForThumbnails();
 
+    /// Stores the edited picture of the tile's position as a JPEG of that quality under the saved name
+    /// (an outside file's copy goes to the temp folder with the next file number in front), then points
+    /// the position at it as the program's own file and remakes the thumbnail. The picture is written
+    /// to a scratch name first, so that a failed save leaves the position and its file as they were.
+    void SaveEditedImage(TFraAuftragPosition& tile, const QImage& image, bool effectsApplied, int quality,
+                         TAuftragFilenameNummernkreis& counter);
     /// The name an edited picture is saved under in `directory`: the name without an earlier suffix, then
     /// `suffix`, " NC" when effects were applied now or before, and the extension; a name that is taken
     /// gets a counter " (n) " after the suffix.

@@ -13,7 +13,9 @@
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
 #include "gui/cart/imagelistview.h"
+#include "settings/application/auftragfilenamenummernkreis.h"
 #include "support/scriptedprompter.h"
+#include "system/exception.h"
 
 namespace kvr {
 namespace {
@@ -204,6 +206,39 @@ TEST_F(WarenkorbControllerTest, NewTilesTakeTheSkinsWidthAndColours)
     EXPECT_EQ(tile->Color(), QColor(Qt::blue));
     EXPECT_EQ(tile->SelectedColor(), QColor(Qt::red));
     EXPECT_EQ(tile->ImageColor(), std::optional<QColor>(QColor(Qt::white)));
+}
+
+TEST_F(WarenkorbControllerTest, AnEditedPictureReplacesItsEarlierCopyUnderTheSameName)
+{
+    const QString outside = m_temp.filePath(QStringLiteral("outside"));
+    TAuftragPositionBild& position =
+        Add(outside, QStringLiteral("urlaub.jpg"), TAuftragPositionFileState::fsExternal);
+    TAuftragFilenameNummernkreis counter;
+    counter.SetValue(6);
+    TFraAuftragPosition& tile = m_controller.AddPreviewPosition(position);
+    QImage edited(60, 40, QImage::Format_RGB32);
+    edited.fill(Qt::green);
+
+    m_controller.SaveEditedImage(tile, edited, false, 90, counter);
+    EXPECT_EQ(position.Directory(), TempFolder());
+    EXPECT_EQ(position.Filename(), QStringLiteral("7-urlaub - Ausschnitt.jpg"));
+    EXPECT_EQ(position.FileState(), TAuftragPositionFileState::fsCreated);
+    EXPECT_EQ(position.Checksum().size(), 32);
+    EXPECT_TRUE(QFile::exists(outside + "/urlaub.jpg"));
+
+    m_controller.SaveEditedImage(tile, edited, true, 90, counter);
+    EXPECT_EQ(position.Filename(), QStringLiteral("7-urlaub - Ausschnitt NC.jpg"));
+    m_controller.SaveEditedImage(tile, edited, false, 90, counter);
+    EXPECT_EQ(position.Filename(), QStringLiteral("7-urlaub - Ausschnitt NC.jpg"));
+    EXPECT_EQ(QDir(TempFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("7-urlaub - Ausschnitt NC.jpg")});
+
+    // A picture that cannot be written leaves the position and its file alone.
+    EXPECT_THROW(m_controller.SaveEditedImage(tile, QImage(), false, 90, counter), ApplicationException);
+    EXPECT_EQ(position.Filename(), QStringLiteral("7-urlaub - Ausschnitt NC.jpg"));
+    EXPECT_TRUE(QFile::exists(position.GetFullFileName()));
+    m_controller.WaitForThumbnails();
+    EXPECT_TRUE(tile.ThumbnailReady());
 }
 
 struct SavedNameCase
