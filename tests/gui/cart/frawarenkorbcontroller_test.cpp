@@ -1,9 +1,13 @@
 // The list controller: tiles follow the order's positions, and deleting a cover takes its pages and
 // only the program's own files inside the temp folder with it.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +243,30 @@ TEST_F(WarenkorbControllerTest, AnEditedPictureReplacesItsEarlierCopyUnderTheSam
     EXPECT_TRUE(QFile::exists(position.GetFullFileName()));
     m_controller.WaitForThumbnails();
     EXPECT_TRUE(tile.ThumbnailReady());
+}
+
+TEST_F(WarenkorbControllerTest, TheDeleteKeyDeletesTheSelectionAndTheWheelScrollsByTwentyPixels)
+{
+    for (int i = 0; i < 9; ++i)
+        Add(TempFolder(), QStringLiteral("bild%1.jpg").arg(i), TAuftragPositionFileState::fsCopied);
+    m_list.resize(600, 150);
+    m_controller.SyncPositions(false);
+    m_controller.WaitForThumbnails();
+    m_list.show();
+    QApplication::processEvents();
+    ASSERT_GT(m_list.verticalScrollBar()->maximum(), 20);
+
+    QWheelEvent down(QPointF(10, 10), m_list.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_list.viewport(), &down);
+    EXPECT_EQ(m_list.verticalScrollBar()->value(), 20);
+
+    m_list.ClickPosition(*m_list.Positions()[0], Qt::NoModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&m_list, &key);
+    EXPECT_EQ(m_list.Positions().size(), 8);
+    EXPECT_EQ(m_auftrag.GetBildPositionen().size(), 8u);
+    EXPECT_EQ(m_list.Positions()[0]->pos(), QPoint(7, 0));
 }
 
 struct SavedNameCase
