@@ -248,6 +248,36 @@ void TFraAuftragWarenkorbController::DeleteAll()
         m_earlierDeleteAll(*m_btnDeleteAll);
 }
 
+bool TFraAuftragWarenkorbController::SyncProduktLinie()
+{
+    if (m_auftrag == nullptr)
+        return false;
+    const TProduktLinie* found = nullptr;
+    for (const auto& position : m_auftrag->GetBildPositionen()) {
+        if (!position->ProduktLinie().IsEmpty()) {
+            found = &position->ProduktLinie();
+            break;
+        }
+    }
+    const TProduktLinie* target = nullptr;
+    if (m_auftrag->ProduktLinie().IsEmpty() && found != nullptr)
+        target = found;
+    else if (!m_auftrag->ProduktLinie().IsEmpty() && found == nullptr)
+        target = &TProduktLinie::GetEmpty();
+    if (target == nullptr || target->Id() == m_auftrag->ProduktLinie().Id())
+        return false;
+    m_auftrag->SetProduktLinie(*target);
+    return true;
+}
+
+void TFraAuftragWarenkorbController::RememberPositionGuids()
+{
+    m_rememberedGuids.clear();
+    if (m_auftrag != nullptr)
+        for (const auto& position : m_auftrag->GetBildPositionen())
+            m_rememberedGuids << position->Guid();
+}
+
 void TFraAuftragWarenkorbController::RefreshPrices()
 {
     if (m_auftrag == nullptr)

@@ -68,6 +68,12 @@ public:
     /// Asks "Wollen Sie den Inhalt des Warenkorbs wirklich entfernen?" when there are tiles, then
     /// deletes them all.
     void DeleteAll();
+    /// Gives the order the product line of its first image position that has one, or the empty line
+    /// when none has one any more; true when the order's line changed.
+    bool SyncProduktLinie();
+    /// Keeps the GUIDs of the order's image positions, in order.
+    void RememberPositionGuids();
+    const QStringList& RememberedGuids() const { return m_rememberedGuids; }
     /// Runs the price check and refreshes the tiles whose price, quantity or promotion changed.
     void RefreshPrices();
     void UpdateButtons();
@@ -114,6 +120,7 @@ private:
     std::function<void(TAuftrag&)> m_priceCheck;
     FilesEvent m_onPositionsDeleted;
     QStringList m_tileProperties;
+    QStringList m_rememberedGuids;
     bool m_nextAlwaysEnabled = true;
     QThreadPool m_pool;
     int m_pending = 0;

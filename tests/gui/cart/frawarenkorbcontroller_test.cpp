@@ -269,6 +269,31 @@ TEST_F(WarenkorbControllerTest, TheDeleteKeyDeletesTheSelectionAndTheWheelScroll
     EXPECT_EQ(m_list.Positions()[0]->pos(), QPoint(7, 0));
 }
 
+TEST_F(WarenkorbControllerTest, TheOrderTakesTheFirstProductLineAndDropsItWhenNoPositionHasOne)
+{
+    TAuftragPositionBild& plain =
+        Add(TempFolder(), QStringLiteral("a.jpg"), TAuftragPositionFileState::fsCopied);
+    TAuftragPositionBild& lined =
+        Add(TempFolder(), QStringLiteral("b.jpg"), TAuftragPositionFileState::fsCopied);
+    TAuftragPositionBild& other =
+        Add(TempFolder(), QStringLiteral("c.jpg"), TAuftragPositionFileState::fsCopied);
+    TProduktLinie line;
+    line.SetId(QStringLiteral("PL1"));
+    lined.SetProduktLinie(line);
+    line.SetId(QStringLiteral("PL2"));
+    other.SetProduktLinie(line);
+    EXPECT_TRUE(m_controller.SyncProduktLinie());
+    EXPECT_EQ(m_auftrag.ProduktLinie().Id(), QStringLiteral("PL1"));
+    EXPECT_FALSE(m_controller.SyncProduktLinie());
+
+    m_auftrag.Positionen().Remove(&lined);
+    m_auftrag.Positionen().Remove(&other);
+    EXPECT_TRUE(m_controller.SyncProduktLinie());
+    EXPECT_TRUE(m_auftrag.ProduktLinie().IsEmpty());
+    m_controller.RememberPositionGuids();
+    EXPECT_EQ(m_controller.RememberedGuids(), QStringList{plain.Guid()});
+}
+
 struct SavedNameCase
 {
     const char* name;
