@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "business/order/auftrag.h"
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
@@ -15,6 +16,7 @@
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 #include "system/guivalidator.h"
+#include "system/prompter.h"
 
 namespace kvr {
 
@@ -80,6 +82,9 @@ void TFraAuftragWarenkorbKvr::CreateSkinControls()
     AddSkinButton(QStringLiteral("btnDelete"), {});
     AddSkinButton(QStringLiteral("btnDeleteAll"), [this] { DeleteAllClick(); });
     AddSkinButton(QStringLiteral("btnEdit"), {});
+    AddSkinButton(QStringLiteral("btnPreisliste"), [] {
+        ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Preisliste")));
+    });
     m_lblAnzahl =
         AddSkinLabel(QStringLiteral("lblAuftragBildAnzahl"), QStringLiteral("0"), false, taRightJustify);
     m_lblPreis = AddSkinLabel(QStringLiteral("lblAuftragPreis"), QString(), false, taRightJustify);
