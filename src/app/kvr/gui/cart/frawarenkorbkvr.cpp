@@ -136,10 +136,12 @@ void TFraAuftragWarenkorbKvr::AuftragChanged(void* sender)
 
 void TFraAuftragWarenkorbKvr::UpdateLabels()
 {
+    // An empty order totals nothing without asking the price summary.
+    const bool empty = Auftrag() == nullptr || Auftrag()->Positionen().IsEmpty();
     if (m_lblAnzahl)
-        m_lblAnzahl->SetCaption(QString::number(Auftrag() ? Auftrag()->GetGesamtAnzahl() : 0));
+        m_lblAnzahl->SetCaption(QString::number(empty ? 0 : Auftrag()->GetGesamtAnzahl()));
     if (m_lblPreis)
-        m_lblPreis->SetCaption(Money(Auftrag() ? Auftrag()->GetSumme(true, QString(), QString()) : 0));
+        m_lblPreis->SetCaption(Money(empty ? 0 : Auftrag()->GetSumme(true, QString(), QString())));
 }
 
 void TFraAuftragWarenkorbKvr::PluginCommand(const QStringList& parameters)
