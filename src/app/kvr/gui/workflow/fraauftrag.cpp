@@ -23,14 +23,6 @@ namespace kvr {
 
 namespace {
 
-/// The edition's settings, when the program runs with them.
-TKvrApplicationSettings* Settings()
-{
-    return TApplicationSettings::HasInstance()
-               ? dynamic_cast<TKvrApplicationSettings*>(&TApplicationSettings::Instance())
-               : nullptr;
-}
-
 struct StepInfo
 {
     const char* name;
@@ -97,7 +89,7 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
     ConnectTaskEvents();
     RegisterTasksWithSkinServer();
     QString browse;
-    if (TKvrApplicationSettings* settings = Settings())
+    if (TKvrApplicationSettings* settings = TKvrApplicationSettings::Current())
         browse = settings->KvrUserSettings().BrowseDirectory;
     Step(stWarenkorb).BrowseDirectory = browse.isEmpty() ? QDir::homePath() : browse;
 }
@@ -215,7 +207,7 @@ void TFraAuftrag::Initialize()
         m_auftrag = std::make_unique<TAuftrag>();
         UnregisterTasksFromCommandController();
         RegisterTasksWithCommandController();
-        if (TKvrApplicationSettings* settings = Settings()) {
+        if (TKvrApplicationSettings* settings = TKvrApplicationSettings::Current()) {
             const TKvrUser& customer = settings->KvrUserSettings().Customer();
             TKunde& kunde = m_auftrag->Kunde();
             kunde.SetName(customer.Name);
@@ -242,7 +234,7 @@ void TFraAuftrag::Initialize()
 void TFraAuftrag::RestoreCart()
 {
     bool restored = false;
-    if (TKvrApplicationSettings* settings = Settings()) {
+    if (TKvrApplicationSettings* settings = TKvrApplicationSettings::Current()) {
         try {
             std::unique_ptr<TAuftragSaveGameImportController> restore;
             if (!m_importFile.isEmpty()) {
@@ -341,7 +333,7 @@ void TFraAuftrag::CloseQuery(bool closing, bool& canClose)
 
 void TFraAuftrag::StoreBrowseDirectory(bool& canClose)
 {
-    TKvrApplicationSettings* settings = Settings();
+    TKvrApplicationSettings* settings = TKvrApplicationSettings::Current();
     if (!canClose || !settings)
         return;
     const QString browse =

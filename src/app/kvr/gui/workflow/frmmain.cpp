@@ -33,13 +33,6 @@ namespace kvr {
 
 namespace {
 
-TKvrApplicationSettings* Settings()
-{
-    return TApplicationSettings::HasInstance()
-               ? dynamic_cast<TKvrApplicationSettings*>(&TApplicationSettings::Instance())
-               : nullptr;
-}
-
 bool IsSelectAll(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_A && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
@@ -67,7 +60,7 @@ TFrmMain::TFrmMain(std::unique_ptr<IMainWindowDialogs> dialogs, QWidget* parent)
         QObject::connect(help, &QShortcut::activated, this, [this] { GuardEntry([this] { ShowHelp(); }); });
         qApp->installEventFilter(this);
         m_controller = std::make_unique<TFraCommandControllerKvr>();
-        TKvrApplicationSettings* settings = Settings();
+        TKvrApplicationSettings* settings = TKvrApplicationSettings::Current();
         m_indicator = std::make_unique<TFraAuftragTaskOfflineModeIndicator>(
             *m_controller, settings ? &settings->KvrUserSettings().Customer() : nullptr);
     } catch (const std::exception& e) {
@@ -86,7 +79,7 @@ TFrmMain::~TFrmMain()
             if (m_controller && m_controller->IsRegistered(*m_welcome))
                 m_controller->UnregisterTask(*m_welcome);
         }
-        if (TKvrApplicationSettings* settings = Settings())
+        if (TKvrApplicationSettings* settings = TKvrApplicationSettings::Current())
             settings->SetOnProgress({});
         m_indicator.reset();
     });
@@ -108,7 +101,7 @@ void TFrmMain::StartUp()
     } mark{*this};
     CreateWelcome();
     ConnectCommands();
-    TKvrApplicationSettings* settings = Settings();
+    TKvrApplicationSettings* settings = TKvrApplicationSettings::Current();
     const QString title = settings && !settings->VersionSettings().AppName().isEmpty()
                               ? settings->VersionSettings().AppName()
                               : QStringLiteral("Kalvaro");
@@ -176,7 +169,7 @@ void TFrmMain::ConnectCommands()
     };
     c.OnChangeDealer = [this](TFraCommandDispatcher&) { ShowSetup(1); };
     c.OnUpdate = [this](TFraCommandDispatcher&) {
-        TKvrApplicationSettings* settings = Settings();
+        TKvrApplicationSettings* settings = TKvrApplicationSettings::Current();
         TGuiValidator::Check(
             settings && !settings->KvrUserSettings().Customer().IsEmpty(), nullptr, IPrompter::Kind::Warning,
             QStringLiteral("Bitte vervollständigen Sie Ihre Emailadresse in den Einstellungen"));
@@ -257,7 +250,7 @@ void TFrmMain::NewAuftrag(const QString& importFile)
     TGuiValidator::Check(
         TArtikelRepository::Instance().GetArtikelList()->Count() > 0, nullptr, IPrompter::Kind::Warning,
         QStringLiteral("Es sind keine Artikel vorhanden. Bitte führen Sie zuerst ein Update durch."));
-    TKvrApplicationSettings* settings = Settings();
+    TKvrApplicationSettings* settings = TKvrApplicationSettings::Current();
     if (settings && !settings->UserSettings().HaendlerId()) {
         ShowInformation(QStringLiteral("Sie haben noch keinen Händler ausgewählt. Bitte wählen Sie in den "
                                        "Einstellungen einen Händler aus."));
@@ -322,7 +315,7 @@ void TFrmMain::ImportAuftrag()
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        if (TKvrApplicationSettings* settings = Settings())
+        if (TKvrApplicationSettings* settings = TKvrApplicationSettings::Current())
             settings->HandleException(
                 QStringLiteral("Beim Importieren des Auftrags ist ein Fehler aufgetreten."), e, false,
                 TExceptionKind::Error);

@@ -49,9 +49,7 @@ void TMainWindowDialogs::RunOnlineUpdate(bool, TAuftrag*)
 
 void TMainWindowDialogs::BrowseLabPage(const QString& key)
 {
-    auto* settings = TApplicationSettings::HasInstance()
-                         ? dynamic_cast<TKvrApplicationSettings*>(&TApplicationSettings::Instance())
-                         : nullptr;
+    auto* settings = TKvrApplicationSettings::Current();
     if (key == QStringLiteral("news") || !settings) {
         ShowInformation(LaterVersionText(QStringLiteral("Neuigkeiten")));
         return;

@@ -38,6 +38,12 @@ bool TKvrApplicationSettings::IsUpdateRequired() const
     return TStringTools::CompareVersion(m_updateInfo->MinVersion(), GetFileVersion()) == 1;
 }
 
+TKvrApplicationSettings* TKvrApplicationSettings::Current()
+{
+    return HasInstance() ? dynamic_cast<TKvrApplicationSettings*>(&TApplicationSettings::Instance())
+                         : nullptr;
+}
+
 TKvrApplicationSettings& TKvrApplicationSettings::Instance()
 {
     auto* instance = dynamic_cast<TKvrApplicationSettings*>(&TApplicationSettings::Instance());

@@ -21,6 +21,8 @@ public:
 
     /// The singleton; raises unless it is of this class.
     static TKvrApplicationSettings& Instance();
+    /// The singleton when there is one of this class, else null.
+    static TKvrApplicationSettings* Current();
 
     std::unique_ptr<TUserSettings> CreateUserSettings() const override;
     std::unique_ptr<TSystemSettings> CreateSystemSettings() const override;
