@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "business/image/graphictools.h"
 #include "gui/skinlayout/skinpath.h"
+#include "gui/skinlayout/skinpicture.h"
 #include "gui/skinlayout/skinxml.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -98,16 +98,7 @@ void TSkinImageMap::LoadImage(const QString& folder)
         }
         if (IsLoaded())
             return;
-        if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
-            m_picture = TGraphicTools::LoadPngToBitmap32(path);
-            return;
-        }
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            throw Exception(QStringLiteral("Image %1 could not be read: %2").arg(path, reader.errorString()));
-        m_picture = picture.convertToFormat(QImage::Format_RGB32)
-                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_picture = ReadSkinPicture(path);
     });
 }
 

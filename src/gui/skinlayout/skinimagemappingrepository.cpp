@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "business/image/graphictools.h"
 #include "gui/skinlayout/skinpath.h"
+#include "gui/skinlayout/skinpicture.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 
@@ -119,10 +119,7 @@ QImage TSkinControlImageMappingRepository::LoadImageBitmap(const Mapping& mappin
             QFileInfo(mapping.file).isAbsolute() ? mapping.file : TSkinPath::Resolve(folder, mapping.file);
         if (path.isEmpty() || !QFileInfo(path).isFile())
             throw Exception(QStringLiteral("File %1 does not exist").arg(mapping.file));
-        if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
-            return TGraphicTools::LoadPngToBitmap32(path);
-        QImageReader reader(path);
-        return ReadOpaque(reader, path);
+        return ReadSkinPicture(path);
     });
 }
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 
-#include "business/image/graphictools.h"
 #include "gui/skin/skinguistylepanel.h"
 #include "gui/skinlayout/skinimagemap.h"
 #include "gui/skinlayout/skinpath.h"
+#include "gui/skinlayout/skinpicture.h"
 #include "gui/skinlayout/skinposition.h"
 #include "gui/skinlayout/skinxml.h"
 #include "gui/skinloader/skincontrolelements.h"
@@ -18,21 +17,6 @@
 #include "system/logfile.h"
 
 namespace kvr {
-
-namespace {
-
-QImage ReadPicture(const QString& path)
-{
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return TGraphicTools::LoadPngToBitmap32(path);
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw Exception(QStringLiteral("%1 could not be read: %2").arg(path, reader.errorString()));
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
 
 QByteArray TSkinBackgroundComposer::Compose(const QImage& picture, const QDomElement& elements,
                                             const QSize& size)
@@ -100,7 +84,7 @@ void TSkinBackgroundComposer::RenderImage(const QDomElement& element, QImage& ta
     if (bitmap.isNull()) {
         const QString resolved = TSkinPath::Resolve(c.m_skinFolder, file);
         if (!resolved.isEmpty())
-            bitmap = ReadPicture(resolved);
+            bitmap = ReadSkinPicture(resolved);
     }
     if (bitmap.isNull()) {
         const QString name = element.hasAttribute(QStringLiteral("pos"))

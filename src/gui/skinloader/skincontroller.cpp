@@ -1,11 +1,9 @@
 #include "gui/skinloader/skincontroller.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QTimer>
 #include <QWidget>
 
-#include "business/image/graphictools.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguicontrol.h"
 #include "gui/skin/skinguicontrollinkextender.h"
@@ -18,6 +16,7 @@
 #include "gui/skinlayout/skinimagemap.h"
 #include "gui/skinlayout/skinimagemappingrepository.h"
 #include "gui/skinlayout/skinpath.h"
+#include "gui/skinlayout/skinpicture.h"
 #include "gui/skinlayout/skinposition.h"
 #include "gui/skinlayout/skinxml.h"
 #include "gui/skinloader/skinbackgroundcomposer.h"
@@ -178,7 +177,7 @@ void TSkinController::LoadSkin(ISkinHost& host, const QString& skinFile)
     m_imageMaps->LoadRessources(TSkinXml::Child(root, QStringLiteral("ressources")), m_skinFolder,
                                 HostName());
     if (!backgroundFile.isEmpty()) {
-        LoadBackground(backgroundFile, skinFile, root);
+        LoadBackground(backgroundFile, root);
     } else {
         ApplySize(root);
         m_hasBackgroundPicture = false;
@@ -209,25 +208,16 @@ QString TSkinController::GetBackgroundFile(const QDomElement& root) const
     return TSkinXml::Child(root, QStringLiteral("background")).text();
 }
 
-void TSkinController::LoadBackground(const QString& file, const QString& skinFile, const QDomElement& root)
+void TSkinController::LoadBackground(const QString& file, const QDomElement& root)
 {
     const std::vector<TSkinImageMap*> loadedBefore = m_imageMaps->LoadedMaps();
     const QString path = TSkinPath::Resolve(m_skinFolder, file);
-    QImage picture;
-    if (!path.isEmpty()) {
-        if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-            picture = TGraphicTools::LoadPngToBitmap32(path);
-        } else {
-            QImageReader reader(path);
-            picture = reader.read();
-        }
-    }
-    if (picture.isNull())
-        throw Exception(QStringLiteral("%1.LoadBackground: the background picture %2 could not be read")
+    if (path.isEmpty())
+        throw Exception(QStringLiteral("%1.LoadBackground: the background picture %2 does not exist")
                             .arg(ClassName(), m_skinFolder + file));
+    const QImage picture = ReadSkinPicture(path);
     ApplyBackgroundImageSize(root, picture.width(), picture.height());
 
-    Q_UNUSED(skinFile);
     const QByteArray jpeg = TSkinBackgroundComposer(*this).Compose(
         picture, TSkinXml::Child(root, QStringLiteral("elements")), m_hostWidget->size());
     for (TSkinImageMap* map : m_imageMaps->LoadedMaps()) {
@@ -488,13 +478,13 @@ void TSkinController::HideUnreferencedControls(const QStringList& names)
     }
 }
 
-void TSkinController::ApplyPosition(const QDomElement& node, TSkinGuiControlFacade target) const
+void TSkinController::ApplyPosition(const QDomElement& node, TSkinGuiControlFacade target)
 {
     const TSkinPosition position(
         TSkinXml::FindResolutionNode(QStringLiteral("position"), node, false, Resolution()));
     const QRect rect = position.GetRect(HostClientSize());
     target.SetBounds(rect.left(), rect.top(), rect.width(), rect.height());
-    const_cast<TSkinController*>(this)->Remember(target);
+    Remember(target);
 }
 
 void TSkinController::Remember(const TSkinGuiControlFacade& target)
@@ -632,7 +622,7 @@ void TSkinController::AdjustSize(const QString& skinFile)
         const QString resolution = Resolution().AsString();
         const QString backgroundFile = GetBackgroundFile(root);
         if (!backgroundFile.isEmpty() && resolution != m_layoutResolution)
-            LoadBackground(backgroundFile, skinFile, root);
+            LoadBackground(backgroundFile, root);
         else
             ApplySize(root);
         if (resolution != m_layoutResolution) {

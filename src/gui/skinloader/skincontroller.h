@@ -124,7 +124,7 @@ private:
     QSize GetHostSize() const;
 
     QString GetBackgroundFile(const QDomElement& root) const;
-    void LoadBackground(const QString& file, const QString& skinFile, const QDomElement& root);
+    void LoadBackground(const QString& file, const QDomElement& root);
     void ApplyBackgroundImageSize(const QDomElement& root, int width, int height);
     void ApplySize(const QDomElement& root);
     void SetHostRect(const QRect& rect, const QString& logText);
@@ -139,7 +139,7 @@ private:
     QWidget* FindHostWidget(const QString& name) const;
 
     /// Applies `position` (chosen by resolution, required) to a skin control or widget.
-    void ApplyPosition(const QDomElement& node, TSkinGuiControlFacade target) const;
+    void ApplyPosition(const QDomElement& node, TSkinGuiControlFacade target);
     void AddProperties(const QDomElement& node, const void* component);
     /// A generated name "ctlSkinElement<n>"; the counter goes on across reloads.
     QString NextElementName();
