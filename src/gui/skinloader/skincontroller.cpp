@@ -372,8 +372,12 @@ void TSkinController::LoadElements(const QDomElement& elements)
                 if (!drawnInBackground)
                     builder.LoadStylePanel(element, true);
             }
-            if (element.hasAttribute(QStringLiteral("name")))
-                unreferenced.removeAll(element.attribute(QStringLiteral("name")));
+            if (element.hasAttribute(QStringLiteral("name"))) {
+                // Control names ignore case, as the lookups that styled the control do.
+                const QString name = element.attribute(QStringLiteral("name"));
+                unreferenced.removeIf(
+                    [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+            }
         } catch (...) {
             m_currentElement = -1;
             RethrowWrapped(

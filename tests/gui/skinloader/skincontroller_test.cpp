@@ -95,7 +95,7 @@ TEST_F(SkinLoaderTest, HostControlsNotNamedByALoadedElementAreMovedAwayAndComeBa
     exempt->setObjectName("btnProduktKategorieTab3");
     exempt->move(5, 5);
     WriteSkin(
-        "<elements><control name=\"edtName\" visible=\"false\">" + Position(20, 30, 150, 24) +
+        "<elements><control name=\"EDTNAME\" visible=\"false\">" + Position(20, 30, 150, 24) +
         "<hint>Ihr Name</hint><properties><p name=\"a\" value=\"1\"/><p name=\"b\" value=\"2\"/></properties>"
         "</control>"
         "<control name=\"edtSkipped\" if=\"a=b\">" +
