@@ -275,23 +275,11 @@ void TSkinControlElements::LoadLabel(const QDomElement& node)
     c.AddCreated(label);
     c.ApplyPosition(node, TSkinGuiControlFacade::ForInstance(std::shared_ptr<TSkinGuiControl>(label)));
 
-    label->Font().setFamily(node.attribute(QStringLiteral("font")));
-    const int points = TSkinXml::IntAttribute(node, QStringLiteral("size"), 0);
-    if (points > 0)
-        label->Font().setPixelSize(SkinFontPixelSize(points));
     label->SetCaption(node.attribute(QStringLiteral("text")));
+    // A new label needs its font colour; without a back colour it is transparent.
     label->SetFontColor(TSkinColor::Parse(node.attribute(QStringLiteral("forecolor"))));
-    if (node.hasAttribute(QStringLiteral("bold")) &&
-        TSkinXml::ParseBool(node.attribute(QStringLiteral("bold"))))
-        label->Font().setBold(true);
-    if (node.hasAttribute(QStringLiteral("backcolor"))) {
-        label->SetColor(TSkinColor::Parse(node.attribute(QStringLiteral("backcolor"))));
-        label->SetTransparent(false);
-    } else {
-        label->SetTransparent(true);
-    }
-    if (node.hasAttribute(QStringLiteral("align")))
-        label->SetAlignment(ParseAlignment(node.attribute(QStringLiteral("align"))));
+    label->SetTransparent(true);
+    StyleLabel(node, *label);
 }
 
 std::shared_ptr<TSkinGuiStylePanel> TSkinControlElements::LoadStylePanel(const QDomElement& node,
