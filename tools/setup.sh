@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared by ./run and ./test: installs the missing Debian packages of the whole stack, then configures,
 # builds and stages the program folder in build/. Idempotent: a second call only rebuilds what changed.
+# KVR_JOBS limits the parallel compile jobs (all cores by default).
 # With KVR_SANITIZE=1 the build is one with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
 set -euo pipefail
 
@@ -41,11 +42,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+jobs=${KVR_JOBS:-$(nproc)}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_SANITIZE=$sanitize >/dev/null
-if ! cmake --build "$build" --parallel "$(nproc)"; then
+if ! cmake --build "$build" --parallel "$jobs"; then
     # Qt's generated meta-object code can go stale when new classes arrive in an existing build tree;
     # regenerate it once before giving up.
     echo "Build failed; regenerating Qt's generated code and building once more."
     find "$build" -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
-    cmake --build "$build" --parallel "$(nproc)"
+    cmake --build "$build" --parallel "$jobs"
 fi
