@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -247,6 +248,51 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"caption\": \"OK\", \"icon\": \"actions/22/no-such-icon.svg\"", GoodLayout,
                      "no-such-icon.svg is missing; install the package breeze-icon-theme"}),
     [](const ::testing::TestParamInfo<RefusedTable>& info) { return std::string(info.param.fault); });
+
+/// A page table beside the main one: its own map is painted and filled into the layouts, while a name
+/// it takes from the main table is refused.
+TEST(SkinPainter, AddsThePageTablesMapsAndRefusesARedefinedName)
+{
+    const QByteArray main = R"({
+        "font": { "family": "Inter", "package": "fonts-inter",
+                  "files": ["/usr/share/fonts/opentype/inter/Inter-Regular.otf"] },
+        "icons": { "theme": "/usr/share/icons/breeze", "package": "breeze-icon-theme" },
+        "colours": { "ink": "#102030", "paper": "#FFFFFF" },
+        "styles": { "small": { "size": [120, 30], "backdrop": "paper", "font": 14, "icon": 22,
+            "looks": { "base": { "text": "ink" }, "highlighted": { "text": "ink" },
+                       "disabled": { "text": "ink" }, "checked": { "text": "ink" } } } },
+        "maps": [ { "name": "buttons", "file": "buttons.png", "kind": "buttons",
+                    "pieces": [ { "id": "ok", "style": "small", "caption": "OK" } ] } ]
+    })";
+    const QByteArray page = R"({ "colours": { "sea": "#2040A0" },
+        "maps": [ { "name": "page", "file": "page.png", "kind": "buttons",
+                    "pieces": [ { "id": "go", "style": "small", "caption": "Los" } ] } ] })";
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    QTemporaryDir source;
+    QTemporaryDir target;
+    const QDir dir(source.path());
+    write(dir.filePath(QStringLiteral("maps.json")), main);
+    write(dir.filePath(QStringLiteral("maps/page.json")), page);
+    write(dir.filePath(QStringLiteral("layout_test.xml")),
+          R"(<skin><button {{page.go.images}}><position X="0" Y="0" {{page.go.size}}/></button></skin>)");
+    PainterRun run = Paint(source.path(), target.path());
+    ASSERT_EQ(0, run.exitCode) << run.errors.toStdString();
+    EXPECT_FALSE(QImage(QDir(target.path()).filePath(QStringLiteral("page.png"))).isNull());
+    QFile layout(QDir(target.path()).filePath(QStringLiteral("layout_test.xml")));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(layout.readAll().contains("image=\"@page[0,0]\""));
+
+    write(dir.filePath(QStringLiteral("maps/page.json")), R"({ "colours": { "ink": "#000000" } })");
+    run = Paint(source.path(), target.path());
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_TRUE(run.errors.contains(QLatin1String("colours ink: the name is defined already")))
+        << run.errors.toStdString();
+}
 
 } // namespace
 } // namespace kvr

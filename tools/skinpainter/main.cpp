@@ -2,9 +2,9 @@
 //
 //   skinpainter SOURCE_FOLDER SKIN_FOLDER
 //
-// Reads SOURCE_FOLDER/maps.json, paints every map it lists into SKIN_FOLDER as PNG, and writes each
-// SOURCE_FOLDER/layout_*.xml into SKIN_FOLDER with its {{fields}} filled from the table, so a caption
-// or a colour changes in one place and pictures and layouts follow.
+// Reads SOURCE_FOLDER/maps.json with the page tables SOURCE_FOLDER/maps/*.json, paints every map it lists
+// into SKIN_FOLDER as PNG, and writes each SOURCE_FOLDER/layout_*.xml into SKIN_FOLDER with its {{fields}}
+// filled from the table, so a caption or a colour changes in one place and pictures and layouts follow.
 #include <cstdio>
 
 #include <QBuffer>
@@ -47,7 +47,7 @@ void CheckWellFormed(const QString& text, const QString& source)
 void PaintSkin(const QString& sourceFolder, const QString& skinFolder)
 {
     const QDir source(sourceFolder);
-    const kvr::TSkinMapTable table = kvr::TSkinMapTable::Read(source.filePath(QStringLiteral("maps.json")));
+    const kvr::TSkinMapTable table = kvr::TSkinMapTable::ReadFolder(sourceFolder);
     if (!QDir().mkpath(skinFolder))
         throw kvr::Exception(QStringLiteral("%1: cannot create the folder").arg(skinFolder));
     const QDir target(skinFolder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QJsonParseError>
 
 #include "system/exception.h"
+#include "system/filetools.h"
 
 namespace kvr {
 
@@ -174,6 +176,55 @@ TSkinMapTable TSkinMapTable::Read(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
     return Parse(file.readAll(), path);
+}
+
+TSkinMapTable TSkinMapTable::ReadFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString main = dir.filePath(QStringLiteral("maps.json"));
+    QList<QPair<QString, QByteArray>> pages;
+    const QDir pageDir(dir.filePath(QStringLiteral("maps")));
+    for (const QString& name : pageDir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QString path = pageDir.filePath(name);
+        pages.append({path, TFileTools::ReadFile(path)});
+    }
+    return Parse(Merge(TFileTools::ReadFile(main), pages, main), main);
+}
+
+QByteArray TSkinMapTable::Merge(const QByteArray& main, const QList<QPair<QString, QByteArray>>& pages,
+                                const QString& source)
+{
+    QJsonParseError error;
+    QJsonObject root = QJsonDocument::fromJson(main, &error).object();
+    if (error.error != QJsonParseError::NoError)
+        TTableReader(source).Fail(QStringLiteral("offset %1").arg(error.offset), error.errorString());
+    for (const auto& [path, bytes] : pages) {
+        const TTableReader reader(path);
+        const QJsonObject page = QJsonDocument::fromJson(bytes, &error).object();
+        if (error.error != QJsonParseError::NoError)
+            reader.Fail(QStringLiteral("offset %1").arg(error.offset), error.errorString());
+        for (const QString& key : page.keys()) {
+            if (key != QLatin1String("colours") && key != QLatin1String("styles") &&
+                key != QLatin1String("maps"))
+                reader.Fail(key, QStringLiteral("a page table holds only colours, styles and maps"));
+        }
+        for (const QString& section : {QStringLiteral("colours"), QStringLiteral("styles")}) {
+            QJsonObject merged = root.value(section).toObject();
+            const QJsonObject added = page.value(section).toObject();
+            for (auto it = added.begin(); it != added.end(); ++it) {
+                if (merged.contains(it.key()))
+                    reader.Fail(QStringLiteral("%1 %2").arg(section, it.key()),
+                                QStringLiteral("the name is defined already"));
+                merged.insert(it.key(), it.value());
+            }
+            root.insert(section, merged);
+        }
+        QJsonArray maps = root.value(QStringLiteral("maps")).toArray();
+        for (const QJsonValue& map : page.value(QStringLiteral("maps")).toArray())
+            maps.append(map);
+        root.insert(QStringLiteral("maps"), maps);
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 TSkinMapTable TSkinMapTable::Parse(const QByteArray& json, const QString& source)

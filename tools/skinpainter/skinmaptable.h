@@ -5,7 +5,10 @@
 #include <map>
 #include <vector>
 
+#include <QByteArray>
 #include <QColor>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -95,6 +98,12 @@ class TSkinMapTable
 public:
     /// Reads and checks the table; every fault raises a kvr::Exception naming the file and the entry.
     static TSkinMapTable Read(const QString& path);
+    /// Reads `folder`/maps.json together with every page table `folder`/maps/*.json (in name order):
+    /// each may add colours, styles and maps of its own, none may redefine a name.
+    static TSkinMapTable ReadFolder(const QString& folder);
+    /// The main table `main` with the colours, styles and maps of `pages` added.
+    static QByteArray Merge(const QByteArray& main, const QList<QPair<QString, QByteArray>>& pages,
+                            const QString& source);
     static TSkinMapTable Parse(const QByteArray& json, const QString& source);
 
     TSkinMapTable(const TSkinMapTable&) = delete;
