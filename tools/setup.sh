@@ -25,7 +25,7 @@ packages=(
     clang-format python3 python3-pyftpdlib python3-cryptography zip unzip libxml2-utils poppler-utils imagemagick icc-profiles-free
     xvfb xauth x11-apps xdotool curl genisoimage
     # benchmark peers
-    libvips-tools libjpeg-turbo-progs hyperfine
+    libvips-tools libvips-dev libjpeg-turbo-progs hyperfine
 )
 
 missing=()
