@@ -1,13 +1,17 @@
-// Times full and partial redraws of a frame-sized paint box holding 200 skin controls and prints
-// frames per second for each.
+// Times what a customer sees of a skin frame: a shown, frame-sized paint box holding 200 skin controls,
+// each frame painted through the event loop into the window (the copy to the window included), for a
+// full redraw and for one button's state change, beside a plain QWidget that paints the same picture with
+// QPainter in every paint event, the naive way the back buffer must beat. Rounds are interleaved.
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,6 +19,7 @@
 #include "gui/skin/skinguilabel.h"
 #include "gui/skin/skinguipaintbox.h"
 #include "gui/skin/skinguistylepanel.h"
+#include "support/interleavedrounds.h"
 
 using namespace kvr;
 
@@ -103,16 +108,107 @@ void Populate(Scene& scene, const QImage& map)
     scene.box->Draw();
 }
 
-template <class F> double FramesPerSecond(F&& frame, int minimumFrames, qint64 minimumMs)
+/// What the naive widget draws: the same pieces of the same map at the same places.
+struct NaivePiece
 {
-    QElapsedTimer timer;
-    timer.start();
-    int frames = 0;
-    while (frames < minimumFrames || timer.elapsed() < minimumMs) {
-        frame(frames);
-        ++frames;
+    QRect target;
+    QRect source;
+    QRect checkedSource;
+    bool button = false;
+    bool checked = false;
+};
+
+/// A plain widget that paints the whole picture again from the map in every paint event.
+class NaiveFrame : public QWidget
+{
+public:
+    NaiveFrame(const QImage& map, QImage background) : m_map(map), m_background(std::move(background))
+    {
+        resize(kWidth, kHeight);
+        for (int i = 0; i < kControls; ++i) {
+            const int x = (i * 97) % (kWidth - 120);
+            const int y = (i * 53) % (kHeight - 50);
+            switch (i % 4) {
+            case 0:
+                m_pieces.push_back({QRect(x, y, 160, 90), QRect(0, 100, 64, 16), {}, false, false});
+                break;
+            case 3:
+                m_labels.push_back(
+                    {QRect(x, y + 40, 140, 16), QStringLiteral("%1 Bilder ausgewählt").arg(i)});
+                break;
+            default:
+                m_pieces.push_back({QRect(x, y, 100, 40), QRect((i % 3) * 100, 0, 100, 40),
+                                    QRect(300, 0, 100, 40), true, false});
+                m_buttons.push_back(m_pieces.size() - 1);
+                break;
+            }
+        }
     }
-    return frames * 1000.0 / double(std::max<qint64>(1, timer.nsecsElapsed() / 1000000));
+    /// Toggles one button's state and asks for its area to be painted.
+    void Toggle(std::size_t button)
+    {
+        NaivePiece& piece = m_pieces[m_buttons[button % m_buttons.size()]];
+        piece.checked = !piece.checked;
+        update(piece.target);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(30, 30, 40));
+        painter.drawImage(0, 0, m_background);
+        for (const NaivePiece& piece : m_pieces) {
+            if (!piece.button) {
+                painter.fillRect(piece.target.adjusted(8, 8, -8, -8), QColor(200, 200, 210));
+                painter.drawImage(piece.target, m_map, piece.source);
+                continue;
+            }
+            painter.drawImage(piece.target.topLeft(), m_map,
+                              piece.checked ? piece.checkedSource : piece.source);
+        }
+        painter.setPen(Qt::white);
+        for (const auto& [place, text] : m_labels)
+            painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+
+private:
+    QImage m_map;
+    QImage m_background;
+    std::vector<NaivePiece> m_pieces;
+    std::vector<std::size_t> m_buttons;
+    std::vector<std::pair<QRect, QString>> m_labels;
+};
+
+/// Counts the paint events a widget receives, so a frame can wait until it reached the window.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+/// Runs `frames` frames: each makes its change, then spins the event loop until the widget painted.
+bool Frames(int frames, PaintCounter& counter, const std::function<void(int)>& change)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        const int before = counter.count;
+        change(frame);
+        for (int spins = 0; counter.count == before; ++spins) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (spins > 100000)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -125,20 +221,51 @@ int main(int argc, char** argv)
     const QImage map = MakeMap();
     Scene scene;
     Populate(scene, map);
+    QImage background(kWidth, kHeight, QImage::Format_RGB32);
+    background.fill(QColor(50, 60, 70));
+    NaiveFrame naive(map, background);
+    naive.show();
+    PaintCounter oursPainted(*scene.box);
+    PaintCounter naivePainted(naive);
+    QCoreApplication::processEvents();
 
-    const double full = FramesPerSecond([&](int) { scene.box->Draw(); }, 50, 2000);
-    const double partial = FramesPerSecond(
-        [&](int frame) {
-            auto& button = scene.buttons[std::size_t(frame) % scene.buttons.size()];
-            button->SetChecked(!button->Checked());
-        },
-        500, 2000);
+    constexpr int kFull = 20;
+    constexpr int kPartial = 200;
+    const int rounds = 15;
+    using kvr::bench::TContender;
+    const auto full = kvr::bench::RunInterleaved(
+        {TContender{QStringLiteral("skin paint box"),
+                    [&] { return Frames(kFull, oursPainted, [&](int) { scene.box->Draw(); }); }},
+         TContender{QStringLiteral("plain QWidget"),
+                    [&] { return Frames(kFull, naivePainted, [&](int) { naive.update(); }); }}},
+        rounds);
+    const auto partial = kvr::bench::RunInterleaved(
+        {TContender{QStringLiteral("skin paint box"),
+                    [&] {
+                        return Frames(kPartial, oursPainted, [&](int frame) {
+                            auto& button = scene.buttons[std::size_t(frame) % scene.buttons.size()];
+                            button->SetChecked(!button->Checked());
+                        });
+                    }},
+         TContender{QStringLiteral("plain QWidget"),
+                    [&] {
+                        return Frames(kPartial, naivePainted,
+                                      [&](int frame) { naive.Toggle(std::size_t(frame)); });
+                    }}},
+        rounds);
 
-    std::printf("skin paint box %dx%d, %d controls (%zu buttons with alpha pictures, panels, labels)\n",
-                kWidth, kHeight, kControls, scene.buttons.size());
-    std::printf("full redraw:    %10.1f frames/s  (%.3f ms per frame)\n", full, 1000.0 / full);
-    std::printf("partial redraw: %10.1f frames/s  (%.3f ms per frame, one button's state change)\n", partial,
-                1000.0 / partial);
-    std::printf("partial / full: %10.1fx\n", partial / full);
+    std::printf("skin frame %dx%d, %d controls (%zu buttons with alpha pictures, panels, labels), shown, "
+                "painted through the event loop; %d interleaved rounds\n\n",
+                kWidth, kHeight, kControls, scene.buttons.size(), rounds);
+    kvr::bench::PrintTable(
+        qPrintable(QStringLiteral("Full redraw, %1 frames per round (ms per round)").arg(kFull)), full);
+    kvr::bench::PrintTable(
+        qPrintable(
+            QStringLiteral("One button's state change, %1 frames per round (ms per round)").arg(kPartial)),
+        partial);
+    QStringList ratios = kvr::bench::Ratios(full, QStringLiteral("full redraw vs "));
+    ratios << kvr::bench::Ratios(partial, QStringLiteral("one button vs "));
+    std::printf("ratios (time, ours / peer; below 1 = ours faster): %s\n",
+                qPrintable(ratios.join(QStringLiteral(" | "))));
     return 0;
 }
