@@ -75,9 +75,10 @@ void TXmlObjectList::Assign(const TXmlObjectList& source)
     try {
         Clear();
         for (const Entry& entry : source.m_items) {
-            std::unique_ptr<IXmlObject> object = NewObject(entry.factory, ClassNameOf(typeid(*entry.object)));
+            const IXmlObject& original = *entry.object;
+            std::unique_ptr<IXmlObject> object = NewObject(entry.factory, ClassNameOf(typeid(original)));
             object->Initialize();
-            object->Assign(*entry.object);
+            object->Assign(original);
             Add(std::move(object), entry.factory);
         }
     } catch (const std::exception& e) {
