@@ -1,0 +1,56 @@
+#pragma once
+
+// What every fuzz target shares: a quiet scratch setting and the rule about which failures count.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+class QCoreApplication;
+
+namespace kvr::fuzz {
+
+/// Prepares the process once for a fuzz target: a scratch folder of its own as the current folder
+/// (with "nohomedir.txt", so that nothing reaches the user's home), a log that goes nowhere, and a
+/// Qt application for the units that ask for one.
+class TFuzzEnvironment
+{
+public:
+    /// Sets everything up on the first call, with a GUI application on the offscreen platform when
+    /// `gui` is set (for painting); later calls return the same environment.
+    static TFuzzEnvironment& Instance(bool gui = false);
+
+    /// The scratch folder (removed when the process ends normally).
+    const QString& Scratch() const { return m_scratch; }
+    /// A path inside the scratch folder.
+    QString Path(const QString& name) const;
+    /// Writes `bytes` to the scratch file `name` and returns its path; aborts when that fails, since
+    /// then the target tests nothing.
+    QString WriteFile(const QString& name, const QByteArray& bytes) const;
+    /// Removes the scratch entry `name` (file or folder with its contents).
+    void Remove(const QString& name) const;
+
+    TFuzzEnvironment(const TFuzzEnvironment&) = delete;
+    TFuzzEnvironment& operator=(const TFuzzEnvironment&) = delete;
+
+private:
+    explicit TFuzzEnvironment(bool gui);
+    ~TFuzzEnvironment();
+
+    std::unique_ptr<QCoreApplication> m_application;
+    QString m_scratch;
+};
+
+/// The fuzz input as bytes (copied: Qt may keep the array beyond the call).
+QByteArray Bytes(const std::uint8_t* data, std::size_t size);
+
+/// Runs `body`; an error the program raises itself (kvr::Exception) is the answer to bad input and
+/// ends the step quietly. Everything else (another exception, a crash, a sanitizer report) is a
+/// finding.
+void Tolerating(const std::function<void()>& body);
+
+} // namespace kvr::fuzz
