@@ -10,6 +10,7 @@
 
 #include "gui/skinlayout/skinimagemap.h"
 #include "gui/skinloader/skincontroller.h"
+#include "system/exception.h"
 #include "system/logfile.h"
 
 namespace kvr {
@@ -198,12 +199,23 @@ void TFraStatusGrid::LoadSkinImages(const TSkinController& controller)
     if (path.isEmpty() || !piece.Parse(path))
         return;
     const TSkinImageMap* map = controller.FindImageMap(piece.mapName);
-    if (!map || !map->IsLoaded()) {
-        TLogFile::Instance().Log(QStringLiteral("%1: the map of %2 is not loaded").arg(objectName(), path),
+    if (!map) {
+        TLogFile::Instance().Log(
+            QStringLiteral("%1: the skin declares no map for %2").arg(objectName(), path),
+            TLogLevel::Warning);
+        return;
+    }
+    // The skin loads only the maps its own controls use; this one is read for the grid alone.
+    TSkinImageMap own(map->Name(), map->File());
+    try {
+        own.LoadImage(controller.SkinFolder());
+    } catch (const std::exception& e) {
+        TLogFile::Instance().Log(QStringLiteral("%1: %2").arg(objectName(), ExceptionMessage(e)),
                                  TLogLevel::Warning);
         return;
     }
-    SetErrorImage(map->Picture().copy(QRect(piece.point, QSize(size, size))));
+    if (own.IsLoaded())
+        SetErrorImage(own.Picture().copy(QRect(piece.point, QSize(size, size))));
 }
 
 void TFraStatusGrid::resizeEvent(QResizeEvent* event)

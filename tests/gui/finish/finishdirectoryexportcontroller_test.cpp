@@ -82,15 +82,14 @@ protected:
         bild->SetFilename(name);
         m_auftrag.Positionen().Add(std::move(bild));
     }
-    /// Runs the events until the exporter has ended and its end has been handled.
+    /// Runs the events until the exporter's end has been handled: the start has reported its state
+    /// change already, so the next event of the page is the end.
     void WaitForTheEnd()
     {
+        const int before = m_next + m_stateChanged;
         QEventLoop loop;
-        for (int i = 0; i < 20000 && m_controller->Exporter() && m_controller->Exporter()->isRunning(); ++i)
-            loop.processEvents(QEventLoop::AllEvents, 5);
-        // The end was posted before the thread stopped running.
-        loop.processEvents();
-        loop.processEvents();
+        for (int i = 0; i < 40000 && m_next + m_stateChanged == before; ++i)
+            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     /// Feeds a scanner's or a typist's keys into the focused field.
     void Type(const QString& keys)

@@ -1,0 +1,290 @@
+// The upload pages on the default skin: a scripted transfer with its rows, buttons and thumbnail (kept
+// as the screenshot), the edition's cart backup and history around a good transfer, the end page with
+// the order number, and a real upload from the page to the lab simulator.
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/kvr/gui/finish/fraauftragfinishupload2kvr.h"
+#include "app/kvr/gui/finish/fraauftragfinishuploadkvr.h"
+#include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "business/order/auftrag.h"
+#include "business/order/auftragpositionbild.h"
+#include "business/transfer/auftragsender.h"
+#include "gui/finish/finishuploadcontroller.h"
+#include "gui/finish/frastatusgrid.h"
+#include "gui/skin/skinguibitmap.h"
+#include "gui/skin/skinguibutton.h"
+#include "gui/skin/skinguilabel.h"
+#include "gui/skin/skinguipaintbox.h"
+#include "settings/user/usersettings.h"
+#include "support/auftraghomefixture.h"
+#include "support/auftragsenderfixture.h"
+#include "support/fakefinishsender.h"
+#include "support/scriptedprompter.h"
+
+namespace kvr {
+namespace {
+
+using S = TAuftragSenderStatus;
+
+QString Screenshots()
+{
+    const QString folder = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+template <class Page> void PreparePage(Page& page, TAuftrag& auftrag)
+{
+    page.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+    page.resize(1024, 700);
+    page.SetAuftrag(&auftrag);
+}
+
+std::shared_ptr<TSkinGuiButton> Button(const TFraAuftragTask& page, const QString& name)
+{
+    return std::dynamic_pointer_cast<TSkinGuiButton>(page.PaintBox()->FindControl(name));
+}
+
+QStringList Rows(const TFraStatusGrid& grid)
+{
+    QStringList rows;
+    for (int i = 0; i < grid.Model().Count(); ++i)
+        rows << grid.Model().Row(i).Beschreibung;
+    return rows;
+}
+
+class UploadPageTest : public test::AuftragHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        test::AuftragHomeTest::SetUp();
+        ASSERT_TRUE(m_work.isValid());
+        const QColor colours[] = {QColor(200, 80, 60), QColor(60, 140, 90), QColor(70, 90, 180),
+                                  QColor(220, 180, 40)};
+        for (int i = 0; i < 4; ++i)
+            AddBild(QStringLiteral("urlaub_%1.jpg").arg(i + 1), colours[i]);
+        auto factory = std::make_unique<test::FakeFactory>(m_journal);
+        m_factory = factory.get();
+        m_page.SetSenderFactory(std::move(factory));
+        m_page.Controller().SetWait([](int) {});
+        PreparePage(m_page, m_auftrag);
+        m_page.OnNext = [this](TFraAuftragTask&) { ++m_next; };
+    }
+    void TearDown() override
+    {
+        m_page.SetAuftrag(nullptr);
+        test::AuftragHomeTest::TearDown();
+    }
+    void AddBild(const QString& name, const QColor& colour)
+    {
+        QImage image(480, 320, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = QDir(m_work.path()).filePath(name);
+        ASSERT_TRUE(image.save(path, "JPG"));
+        m_files << path;
+        auto bild = std::make_unique<TAuftragPositionBild>();
+        bild->SetArtikelNr(QStringLiteral("100"));
+        bild->SetBezeichnung(QStringLiteral("Abzug 10x15"));
+        bild->SetAnzahl(1);
+        bild->SetPreis(0.19);
+        bild->SetDirectory(m_work.path());
+        bild->SetFilename(name);
+        m_auftrag.Positionen().Add(std::move(bild));
+    }
+
+    QTemporaryDir m_work;
+    QStringList m_files;
+    TAuftrag m_auftrag;
+    test::Journal m_journal;
+    test::FakeFactory* m_factory = nullptr;
+    TFraAuftragFinishUploadKvr m_page{nullptr,
+                                      QStringLiteral("FraAuftragFinishUpload"),
+                                      QStringLiteral("TFraAuftragFinishUploadKvr"),
+                                      QStringLiteral("layout_upload.xml"),
+                                      QStringLiteral("Auftrag übertragen"),
+                                      0};
+    int m_next = 0;
+};
+
+TEST_F(UploadPageTest, ShowsTheTransferWithItsButtonsAndThePictureBeingSent)
+{
+    m_page.ShowTask();
+    test::FakeSender& sender = *m_factory->last;
+    EXPECT_TRUE(m_page.JobRunning());
+    EXPECT_TRUE(Button(m_page, "btnCancel")->Visible());
+    EXPECT_FALSE(Button(m_page, "btnNext")->Visible());
+    EXPECT_FALSE(Button(m_page, "btnPrevious")->Enabled());
+
+    sender.Report(S::Anlegen, QStringLiteral("4711"));
+    for (int i = 0; i < 3; ++i) {
+        sender.Report(S::Uebertragen, m_files[i]);
+        sender.Progress(i - 1, 100);
+    }
+    sender.Report(S::Uebertragen, m_files[3]);
+    sender.Progress(2, 60);
+    EXPECT_TRUE(m_page.Thumbnail()->Visible());
+    EXPECT_FALSE(m_page.Thumbnail()->Bitmap().isNull());
+    EXPECT_FALSE(m_page.Grid().ErrorImage().isNull()) << "the skin's error image";
+    m_page.Grid().AddStatus(
+        QStringLiteral("Übertragungsfehler: Die Verbindung wurde unerwartet vom Server beendet. "
+                       "Die Datei wird erneut übertragen."),
+        0);
+    m_page.Grid().AddStatus(QStringLiteral("Neuer Versuch 2"), 2, 30);
+    EXPECT_TRUE(m_page.grab().save(Screenshots() + QStringLiteral("upload.png")));
+
+    sender.End(S::Fehler, 2, QStringLiteral("Upload failed"));
+    EXPECT_FALSE(m_page.JobRunning());
+    EXPECT_FALSE(Button(m_page, "btnCancel")->Visible());
+    EXPECT_TRUE(Button(m_page, "btnNext")->Visible());
+    EXPECT_TRUE(Button(m_page, "btnPrevious")->Enabled());
+    EXPECT_FALSE(m_page.Thumbnail()->Visible());
+
+    m_journal.calls.clear();
+    Button(m_page, "btnNext")->OnClick(*Button(m_page, "btnNext"));
+    EXPECT_EQ(m_journal.calls, (QStringList{"resume Ftp 2 from 1", "free 1", "start 2"}));
+    EXPECT_TRUE(m_page.JobRunning());
+}
+
+TEST_F(UploadPageTest, TheEditionKeepsTheCartUntilTheOrderIsAtTheLabAndWritesTheHistory)
+{
+    const QDir saves(SaveDir());
+    m_page.ShowTask();
+    EXPECT_TRUE(Rows(m_page.Grid()).contains(QStringLiteral("Warenkorb speichern")));
+    EXPECT_FALSE(saves.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << SaveDir().toStdString();
+
+    m_auftrag.SetId(QStringLiteral("4711"));
+    m_factory->last->End(S::Erfolgreich, 3);
+    EXPECT_TRUE(Rows(m_page.Grid()).contains(QStringLiteral("History aktualisieren")));
+    EXPECT_FALSE(
+        Rows(m_page.Grid()).contains(QStringLiteral("Fehler beim Entfernen der Warenkorbsicherung")));
+    EXPECT_TRUE(saves.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QFile::exists(QDir(TLogFile::GetHomeDir()).filePath(QStringLiteral("history.txt"))))
+        << Rows(m_page.Grid()).join('|').toStdString();
+    EXPECT_EQ(m_next, 1);
+}
+
+TEST_F(UploadPageTest, AnOrderFromTheArchiveIsNotSavedAgain)
+{
+    m_auftrag.SetArchivId(QStringLiteral("20260101120000"));
+    m_page.ShowTask();
+    EXPECT_FALSE(Rows(m_page.Grid()).contains(QStringLiteral("Warenkorb speichern")));
+}
+
+class UploadEndPageTest : public test::AuftragHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        test::AuftragHomeTest::SetUp();
+        PreparePage(m_page, m_auftrag);
+        m_page.OnDone = [this](TFraAuftragTask&) { ++m_done; };
+        m_auftrag.SetId(QStringLiteral("20481234"));
+    }
+    void TearDown() override
+    {
+        m_page.SetAuftrag(nullptr);
+        test::AuftragHomeTest::TearDown();
+    }
+    TAuftrag m_auftrag;
+    TFraAuftragFinishUpload2Kvr m_page{nullptr,
+                                       QStringLiteral("FraAuftragFinishUpload2"),
+                                       QStringLiteral("TFraAuftragFinishUpload2Kvr"),
+                                       QStringLiteral("layout_upload2.xml"),
+                                       QStringLiteral("Auftrag übertragen"),
+                                       0};
+    int m_done = 0;
+};
+
+TEST_F(UploadEndPageTest, ShowsTheOrderNumberAndAsksOnceWhenLeftUnprinted)
+{
+    m_page.ShowTask();
+    EXPECT_EQ(m_page.AuftragsNrLabel()->Caption(), QStringLiteral("20481234"));
+    EXPECT_TRUE(m_page.grab().save(Screenshots() + QStringLiteral("upload2.png")));
+
+    test::ScriptedPrompter prompter({IPrompter::Answer::Ok, IPrompter::Answer::No, IPrompter::Answer::Yes});
+    auto print = Button(m_page, "btnPrint");
+    print->OnClick(*print);
+    EXPECT_TRUE(prompter.Texts().value(0).contains(QStringLiteral("späteren Version")));
+    EXPECT_FALSE(m_page.Printed());
+
+    auto next = Button(m_page, "btnNext");
+    next->OnClick(*next);
+    EXPECT_EQ(m_done, 0);
+    EXPECT_EQ(prompter.Texts().value(1),
+              QStringLiteral("Die Bestätigung wurde noch nicht gedruckt. Wollen Sie trotzdem fortfahren?"));
+    next->OnClick(*next);
+    EXPECT_EQ(m_done, 1);
+    EXPECT_EQ(prompter.shown.size(), 3);
+}
+
+/// The edition's upload page against the lab simulator.
+class UploadPageLabTest : public test::AuftragSenderLabTest
+{
+};
+
+TEST_F(UploadPageLabTest, ThePageSendsTheWholeOrderAndMovesOnToTheEndPage)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
+    TAuftrag& auftrag = MakeAuftrag(3);
+    TFraAuftragFinishUploadKvr page(
+        nullptr, QStringLiteral("FraAuftragFinishUpload"), QStringLiteral("TFraAuftragFinishUploadKvr"),
+        QStringLiteral("layout_upload.xml"), QStringLiteral("Auftrag übertragen"), 0);
+    PreparePage(page, auftrag);
+    page.Controller().SetWait([](int) {});
+    QEventLoop loop;
+    bool next = false;
+    page.OnNext = [&](TFraAuftragTask&) {
+        next = true;
+        loop.quit();
+    };
+    page.OnStateChanged = [&](TFraAuftragTask&) {
+        if (page.Controller().Sender() && page.Controller().Sender()->Failed())
+            loop.quit();
+    };
+    // Only a guard against a hanging transfer, never a measure of time.
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    page.ShowTask();
+    if (!next)
+        loop.exec();
+    ASSERT_TRUE(next) << Rows(page.Grid()).join('\n').toStdString();
+
+    const QString number = auftrag.Id();
+    ASSERT_FALSE(number.isEmpty());
+    QStringList services;
+    QStringList posted;
+    for (const QJsonObject& request : Requests(QStringLiteral("http"))) {
+        services << request.value("service").toString();
+        if (request.value("service").toString() == QLatin1String("upload"))
+            posted << request.value("form").toObject().value("filename").toString();
+    }
+    EXPECT_EQ(services.first(), QStringLiteral("order.prepare")) << services.join(',').toStdString();
+    EXPECT_TRUE(services.contains(QStringLiteral("order.start")));
+    EXPECT_EQ(services.last(), QStringLiteral("order.finish"));
+    const TAuftragUploadPositionList positions = TAuftragSender::BuildUploadPositions(auftrag);
+    QStringList expected;
+    for (const auto& position : positions)
+        expected << position->UploadName();
+    expected << QStringLiteral("filedata.xml") << number + QStringLiteral(".dsc");
+    EXPECT_EQ(posted, expected);
+
+    const QDir received(m_lab.OrderDir(number));
+    for (const auto& position : positions)
+        EXPECT_EQ(test::ReadAll(received.filePath(position->UploadName())),
+                  test::ReadAll(position->GetFullFileName()))
+            << position->UploadName().toStdString();
+    const QStringList rows = Rows(page.Grid());
+    EXPECT_TRUE(rows.contains(QStringLiteral("Übertragung mit Http starten")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("History aktualisieren")));
+    EXPECT_FALSE(page.JobRunning());
+}
+
+} // namespace
+} // namespace kvr
