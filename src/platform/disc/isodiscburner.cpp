@@ -16,9 +16,8 @@ extern "C" {
 namespace burn {
 using ::burn_disc_status;
 }
-#include <libisofs/libisofs.h>
-// libisoburn's header uses the types of the two above.
 #include <libisoburn/libisoburn.h>
+#include <libisofs/libisofs.h>
 
 #include "system/exception.h"
 #include "system/logfile.h"

@@ -1,0 +1,50 @@
+#include "gui/editor/frmimageeditorbrightness.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "system/exception.h"
+
+namespace kvr {
+
+TFrmImageEditorBrightness::TFrmImageEditorBrightness(QWidget* parent) : QDialog(parent, Qt::Tool)
+{
+    setWindowTitle(QStringLiteral("Helligkeit"));
+    m_trackBar = new QSlider(Qt::Horizontal, this);
+    m_trackBar->setRange(-255, 255);
+    m_trackBar->setValue(0);
+    m_trackBar->setTickInterval(10);
+    m_trackBar->setTickPosition(QSlider::TicksBelow);
+    m_trackBar->setMinimumWidth(220);
+    m_btnApply = new QPushButton(QStringLiteral("&OK"), this);
+    m_btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btnApply);
+    buttons->addWidget(m_btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_trackBar);
+    layout->addLayout(buttons);
+    connect(m_trackBar, &QSlider::valueChanged, this, [this] {
+        GuardEntry([this] {
+            if (OnChange)
+                OnChange();
+        });
+    });
+    connect(m_btnApply, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFrmImageEditorBrightness::Offset() const
+{
+    return m_trackBar->value();
+}
+
+void TFrmImageEditorBrightness::SetOffset(int offset)
+{
+    m_trackBar->setValue(offset);
+}
+
+} // namespace kvr

@@ -1,0 +1,25 @@
+#pragma once
+
+// The image editor and viewer behind the position list's seam.
+
+#include "gui/cart/positionimageeditor.h"
+
+class QWidget;
+
+namespace kvr {
+
+/// Opens the editor or the viewer for a position's picture, with the program's settings for the size
+/// check of a crop and the Adobe RGB conversion when the program runs with them.
+class TPositionImageEditor : public IPositionImageEditor
+{
+public:
+    explicit TPositionImageEditor(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    std::optional<TResult> Edit(const QString& fileName, const TArtikel* artikel) override;
+    void View(const QString& fileName) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace kvr
