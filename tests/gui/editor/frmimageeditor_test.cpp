@@ -376,5 +376,49 @@ TEST_F(FrmImageEditorTest, ScreenshotsOfTheCropFrameAndOfAnEffect)
     EXPECT_TRUE(editor->grab().save(Screenshot(QStringLiteral("editor_effect.png"))));
 }
 
+TEST_F(FrmImageEditorTest, ScreenshotsOfTheToolWindows)
+{
+    TImageEditorTextSettings::Remembered() = {};
+    auto editor = Editor(Jpeg(QStringLiteral("werkzeug.jpg"), 1500, 1000));
+    editor->SelectTool(TFrmImageEditor::ToolClass::Text);
+    const TImageRect& image = editor->ImageRect();
+    Drag(editor->PaintBox(), QPoint(image.left + 60, image.top + 300),
+         QPoint(image.left + 560, image.top + 450));
+    auto* text = dynamic_cast<TImageEditorTextInputController*>(editor->ActiveTool());
+    ASSERT_NE(text, nullptr);
+    text->Window().Memo()->setPlainText(QStringLiteral("Sommer 2026\nam See"));
+    text->Changed();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->grab().save(Screenshot(QStringLiteral("editor_text.png"))));
+    EXPECT_TRUE(text->Window().grab().save(Screenshot(QStringLiteral("editor_textinput.png"))));
+    text->Window().CancelButton()->click();
+    EXPECT_EQ(editor->ActiveTool(), nullptr);
+
+    editor->SelectTool(TFrmImageEditor::ToolClass::RedEye);
+    Drag(editor->PaintBox(), QPoint(image.left + 300, image.top + 200),
+         QPoint(image.left + 380, image.top + 260));
+    auto* redEye = dynamic_cast<TImageEditorRedEyeInputController*>(editor->ActiveTool());
+    ASSERT_NE(redEye, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(redEye->Window().grab().save(Screenshot(QStringLiteral("editor_redeye.png"))));
+    redEye->Window().CancelButton()->click();
+
+    TFrmImageEditorBrightness brightness;
+    brightness.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(brightness.grab().save(Screenshot(QStringLiteral("editor_brightness.png"))));
+    TImageEditorTextSettings::Remembered() = {};
+}
+
+TEST_F(FrmImageEditorTest, ScreenshotOfTheViewer)
+{
+    TFrmImageViewer viewer;
+    viewer.resize(900, 650);
+    viewer.OpenImage(Jpeg(QStringLiteral("ansicht.jpg"), 1200, 1600), 0);
+    viewer.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(viewer.grab().save(Screenshot(QStringLiteral("viewer.png"))));
+}
+
 } // namespace
 } // namespace kvr
