@@ -172,8 +172,10 @@ void TSettingsArchive::WriteEntry(const QString& archivePath, const QString& ent
     }
 
     ZipSourcePtr result;
-    ZipPtr archive =
-        OpenInMemory(oldBytes, oldBytes.isEmpty() ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE, result, fail);
+    // The other entries are copied as they stand, so an archive that the reader's consistency check
+    // refuses would stay unreadable after the save: it is refused here, and the file stays as it is.
+    ZipPtr archive = OpenInMemory(
+        oldBytes, oldBytes.isEmpty() ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE | ZIP_CHECKCONS, result, fail);
     auto failArchive = [&]() {
         zip_error_t* error = zip_get_error(archive.get());
         fail(QString::fromUtf8(zip_error_strerror(error)), zip_error_code_zip(error));

@@ -18,7 +18,8 @@ public:
     enum class WriteMode
     {
         /// Replaces the entry of that name (ignoring case) and keeps the archive's other entries; a
-        /// missing archive is created.
+        /// missing archive is created. An archive that ReadEntry would refuse as inconsistent is not
+        /// written over.
         ReplaceEntry,
         /// Writes a new archive holding only this entry.
         NewArchive,

@@ -14,6 +14,7 @@
 #include "settings/core/settingsarchive.h"
 #include "support/settingsfixture.h"
 #include "support/smalldisk.h"
+#include "support/thrownmessage.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 
@@ -324,6 +325,28 @@ TEST_F(SettingsArchiveTest, SaveBehindAnotherEntryKeepsBothEntries)
         EXPECT_EQ(UnzipEntry(QStringLiteral("first.bin")), other);
         EXPECT_EQ(TSettings::ParseXml(UnzipEntry()).documentElement().text(), QStringLiteral("two"));
     }
+}
+
+TEST_F(SettingsArchiveTest, SaveOverAnInconsistentArchiveFailsAndKeepsIt)
+{
+    ZipWithInfoZip("readme", Password(), QStringLiteral("readme.txt"));
+    ZipWithInfoZip("<probe><name>one</name></probe>", Password());
+    // The central directory names the first entry differently from its local header.
+    QByteArray damaged = ReadAll(Archive());
+    const qsizetype central = damaged.lastIndexOf("readme.txt");
+    ASSERT_GT(central, damaged.indexOf("readme.txt"));
+    damaged[central + 5] = 'X';
+    ASSERT_TRUE(WriteAll(Archive(), damaged));
+    TProbeSettings settings(Folder(), false);
+    EXPECT_TRUE(
+        test::ThrownMessage([&] { settings.OpenXmlStream(); }).contains(QStringLiteral("inconsistent")));
+
+    EXPECT_EQ(
+        test::ThrownMessage(
+            [&] { settings.SaveXml(TSettings::ParseXml("<probe><name>two</name></probe>")); }),
+        QStringLiteral("Error zipping stream to %1: Zip archive inconsistent, Code (21)").arg(Archive()));
+    EXPECT_EQ(ReadAll(Archive()), damaged);
+    EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("probe.zip")});
 }
 
 TEST_F(SettingsArchiveTest, FullDiskNamesTheArchiveAndTheReasonAndKeepsTheOldArchive)
