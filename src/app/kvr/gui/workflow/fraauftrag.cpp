@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/kvr/gui/cart/frawarenkorbkvr.h"
+#include "app/kvr/gui/overview/fraauftraguebersichtkvr.h"
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "app/kvr/gui/workflow/fraauftragtaskofflinemodeindicator.h"
 #include "app/kvr/gui/workflow/fracommandcontrollerkvr.h"
@@ -82,6 +83,8 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
         const QString title = QString::fromUtf8(info.title);
         if (i == stWarenkorb)
             m_steps[i] = new TFraAuftragWarenkorbKvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stUebersicht)
+            m_steps[i] = new TFraAuftragUebersichtKvr(this, name, className, skinFile, title, info.buttons);
         else
             m_steps[i] = new TFraAuftragPlainStep(this, name, className, skinFile, title, info.buttons);
     }

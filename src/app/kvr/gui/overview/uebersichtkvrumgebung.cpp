@@ -1,0 +1,192 @@
+#include "app/kvr/gui/overview/uebersichtkvrumgebung.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "app/kvr/business/update/kvrartikelstand.h"
+#include "app/kvr/gui/overview/frmpreislisteoutdateddlg.h"
+#include "app/kvr/gui/workflow/mainwindowdialogs.h"
+#include "app/kvr/settings/application/kvrapplicationsettings.h"
+#include "app/kvr/settings/application/kvrupdateinfo.h"
+#include "app/kvr/settings/lab/kvrversionsettings.h"
+#include "app/kvr/settings/user/kvruser.h"
+#include "app/kvr/settings/user/kvrusersettings.h"
+#include "business/catalogue/artikelrepository.h"
+#include "business/catalogue/haendler.h"
+#include "business/catalogue/haendlerrepository.h"
+#include "business/transfer/auftragftpsender.h"
+#include "business/transfer/auftraghttpsender.h"
+#include "business/transfer/kreditkartenvalidator.h"
+#include "settings/user/internetusersettings.h"
+#include "system/prompter.h"
+
+namespace kvr {
+
+namespace {
+
+TKvrApplicationSettings& Settings()
+{
+    return TKvrApplicationSettings::Instance();
+}
+
+} // namespace
+
+std::shared_ptr<const THaendler> TUebersichtKvrUmgebung::Haendler() const
+{
+    const std::optional<int> id = Settings().UserSettings().HaendlerId();
+    if (!id || *id == 0)
+        return nullptr;
+    return THaendlerRepository::Instance().FindHaendler(*id);
+}
+
+bool TUebersichtKvrUmgebung::ShopWithPostal() const
+{
+    return Settings().KvrUserSettings().ShopWithPostal;
+}
+
+bool TUebersichtKvrUmgebung::IsPaymentAllowed(TZahlungsArtKind kind, TDeliveryType delivery) const
+{
+    return Settings().KvrVersionSettings().IsPaymentAllowed(kind, delivery);
+}
+
+double TUebersichtKvrUmgebung::PaymentLimit(TZahlungsArtKind kind) const
+{
+    return Settings().KvrVersionSettings().GetPaymentLimit(kind);
+}
+
+double TUebersichtKvrUmgebung::Surcharge(TDeliveryType delivery, const QDate& date) const
+{
+    return Settings().KvrVersionSettings().GetSurcharge(delivery, date);
+}
+
+bool TUebersichtKvrUmgebung::AuftragExportActive() const
+{
+    return Settings().VersionSettings().AuftragExport().Directory;
+}
+
+QString TUebersichtKvrUmgebung::Currency() const
+{
+    return Settings().VersionSettings().Currency();
+}
+
+bool TUebersichtKvrUmgebung::AgbConfirmed() const
+{
+    return Settings().KvrUserSettings().AgbConfirmed;
+}
+
+void TUebersichtKvrUmgebung::SetAgbConfirmed()
+{
+    TKvrUserSettings& user = Settings().KvrUserSettings();
+    user.AgbConfirmed = true;
+    user.Save();
+}
+
+QString TUebersichtKvrUmgebung::Email() const
+{
+    return Settings().UserSettings().GetEmail();
+}
+
+TTransportMedia TUebersichtKvrUmgebung::TransportMedia() const
+{
+    return Settings().UserSettings().TransportMedia;
+}
+
+void TUebersichtKvrUmgebung::SetTransportMedia(TTransportMedia media)
+{
+    Settings().UserSettings().TransportMedia = media;
+}
+
+bool TUebersichtKvrUmgebung::IsWine() const
+{
+    return Settings().IsWine();
+}
+
+bool TUebersichtKvrUmgebung::IsArtikelUpToDate() const
+{
+    const TKvrUserSettings& user = Settings().KvrUserSettings();
+    const TKvrArtikelStand stand =
+        TKvrArtikelStandReader::Read(TArtikelRepository::Instance(), THaendlerRepository::Instance(),
+                                     user.HaendlerId().value_or(0), user.ShopWithPostal);
+    return Settings().UpdateInfo().IsArtikelUpToDate(stand);
+}
+
+QString TUebersichtKvrUmgebung::KatalogVersion() const
+{
+    return TArtikelRepository::Instance().Version();
+}
+
+TLieferadresse TUebersichtKvrUmgebung::KundenLieferadresse() const
+{
+    const TKvrUser& customer = Settings().KvrUserSettings().Customer();
+    return {customer.DeliveryActive,  customer.DeliveryName, customer.DeliveryStreet,
+            customer.DeliveryCountry, customer.DeliveryZip,  customer.DeliveryCity};
+}
+
+void TUebersichtKvrUmgebung::SetKundenLieferadresse(const TLieferadresse& adresse)
+{
+    TKvrUserSettings& user = Settings().KvrUserSettings();
+    TKvrUser& customer = user.Customer();
+    customer.DeliveryActive = adresse.active;
+    customer.DeliveryName = adresse.name;
+    customer.DeliveryStreet = adresse.strasse;
+    customer.DeliveryCountry = adresse.land;
+    customer.DeliveryZip = adresse.plz;
+    customer.DeliveryCity = adresse.ort;
+    user.Save();
+}
+
+bool TUebersichtKvrUmgebung::ConfirmAgb()
+{
+    // The terms dialog comes with the online update's dialogs; until then the customer confirms here.
+    return Prompter().Show(IPrompter::Kind::Confirmation, QStringLiteral("AGB"),
+                           QStringLiteral("Bitte bestätigen Sie die Allgemeinen Geschäftsbedingungen."),
+                           {IPrompter::Answer::Ok, IPrompter::Answer::Cancel},
+                           IPrompter::Answer::Ok) == IPrompter::Answer::Ok;
+}
+
+bool TUebersichtKvrUmgebung::AskPreislisteUpdate()
+{
+    TFrmPreislisteOutdatedDlg dialog(m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TUebersichtKvrUmgebung::Terminate()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+std::unique_ptr<TAuftragSender> TUebersichtKvrUmgebung::CreateSender(TAuftrag& auftrag, bool prepareOnly)
+{
+    if (Settings().UserSettings().Internet().Protocol == TInternetUserSettingsProtocol::ipHttp)
+        return std::make_unique<TAuftragHttpSender>(auftrag, prepareOnly);
+    return std::make_unique<TAuftragFtpSender>(auftrag, prepareOnly);
+}
+
+void TUebersichtKvrUmgebung::PayByCard(const TAuftrag& auftrag, const QString& orderNumber)
+{
+    TKreditKartenValidator().Pay(auftrag, orderNumber);
+}
+
+void TUebersichtKvrUmgebung::CheckCardPayment(TAuftrag& auftrag, const QString& orderNumber)
+{
+    TKreditKartenValidator().Check(auftrag, orderNumber);
+}
+
+bool TUebersichtPendingUpdateController::IsUpdateRequired() const
+{
+    return TKvrApplicationSettings::Instance().IsUpdateRequired();
+}
+
+bool TUebersichtPendingUpdateController::ShowRequiredUpdate()
+{
+    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Programm-Update")));
+    return false;
+}
+
+bool TUebersichtPendingUpdateController::Execute(TAuftrag&)
+{
+    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Online-Update")));
+    return false;
+}
+
+} // namespace kvr
