@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include <QFile>
 
@@ -30,13 +31,26 @@ long TagValue(const Exiv2::ExifData& data, const char* key)
     return it->toLong();
 }
 
+/// exiv2 also parses videos and camera formats, and some of those parsers never end on a damaged
+/// file, so a customer's file of a kind the program does not take (whatever its name says) never
+/// reaches them. Returns the path in exiv2's form.
+std::string PicturePath(const QString& fileName)
+{
+    const std::string path = QFile::encodeName(fileName).toStdString();
+    const int type = Exiv2::ImageFactory::getType(path);
+    if (type != Exiv2::ImageType::jpeg && type != Exiv2::ImageType::tiff && type != Exiv2::ImageType::png &&
+        type != Exiv2::ImageType::bmp && type != Exiv2::ImageType::gif)
+        throw Exception(QStringLiteral("%1 is no JPEG, TIFF, PNG, BMP or GIF picture").arg(fileName));
+    return path;
+}
+
 } // namespace
 
 QSize TExifFileReader::RecordedPixelSize(const QString& fileName)
 {
     EnsureExiv2();
     try {
-        const auto image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
+        const auto image = Exiv2::ImageFactory::open(PicturePath(fileName));
         if (!image.get())
             throw Exception(QStringLiteral("Cannot open %1").arg(fileName));
         image->readMetadata();
@@ -59,8 +73,8 @@ void TExifFileReader::CopyMetadata(const QString& source, const QString& destina
 {
     EnsureExiv2();
     try {
-        const auto from = Exiv2::ImageFactory::open(QFile::encodeName(source).toStdString());
-        const auto to = Exiv2::ImageFactory::open(QFile::encodeName(destination).toStdString());
+        const auto from = Exiv2::ImageFactory::open(PicturePath(source));
+        const auto to = Exiv2::ImageFactory::open(PicturePath(destination));
         if (!from.get() || !to.get())
             throw Exception(QStringLiteral("Cannot open %1 or %2").arg(source, destination));
         from->readMetadata();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <Magick++.h>
 
+#include "business/image/exiffilereader.h"
 #include "business/image/imagecutter.h"
 #include "business/image/imageheaderreader.h"
 #include "business/image/imageresolutionreader.h"
@@ -130,6 +131,34 @@ TEST_F(ImageFiles, ExifReadOfADamagedFileIsLoggedNotRaised)
         log.Text().contains(QStringLiteral("Error reading exifInfo from ") + path + QStringLiteral(":")))
         << log.Text().toStdString();
     EXPECT_NO_THROW(reader.ReadFromExif(Path(QStringLiteral("missing.tif"))));
+}
+
+// A QuickTime box in front of a JPEG frame: exiv2's video parser never finished on it.
+TEST_F(ImageFiles, ExifReaderHandsOnlyPicturesToExiv2)
+{
+    test::ScopedLog log;
+    const QString clip =
+        WriteBytes(QStringLiteral("picture.tif"),
+                   QByteArray::fromBase64("AgICAwJmdHlwaGVpeAICAwMDAwQGBAQEBAQIBgYFBgkICgoJCAkJCgwPDAoLDgsJCQ"
+                                          "0RDQ4PEBAREAoMEhMSEBMPEBAX/8AACwgACQAR"
+                                          "AQERAP/EABYAAQEBAAAAAAAAAAAAAAAAAAAGCf/"
+                                          "EABcQAQADAAAAAAAAAAAAAAAAAAAZZaP/2gAIAQEAAD8AqZIr/Qkiv9CSK/0ZAg//"
+                                          "2Q==")
+                       .mid(1));
+    try {
+        TExifFileReader::RecordedPixelSize(clip);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), clip + QStringLiteral(" is no JPEG, TIFF, PNG, BMP or GIF picture"));
+    }
+    TImageResolutionReader reader;
+    reader.ReadFromExif(clip);
+    EXPECT_EQ(reader.Width(), 0);
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("Error reading exifInfo from ") + clip))
+        << log.Text().toStdString();
+
+    const QString jpeg = WriteBytes(QStringLiteral("a.jpg"), test::EncodeJpeg(test::QuadrantImage(8, 6), 90));
+    EXPECT_NO_THROW(TExifFileReader::RecordedPixelSize(jpeg));
 }
 
 TEST_F(ImageFiles, ExifRecordsTheSizeOfATiff)
