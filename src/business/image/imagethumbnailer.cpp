@@ -109,7 +109,11 @@ bool TImageThumbnailer::LoadPicture(const QString& fileName, TPicture& picture, 
 
     if (graphicClass == TGraphicClass::Bitmap || graphicClass == TGraphicClass::Icon ||
         LowerSuffix(fileName) == QLatin1String("png")) {
-        QImageReader reader(fileName);
+        // Only the coder that the name says reads the file. Qt's TIFF plugin shares libtiff with
+        // ImageMagick, whose libtiff error handler is process-wide and aborts outside a call of its
+        // own, so a (damaged) TIFF under another name must never reach Qt.
+        QImageReader reader(fileName, LowerSuffix(fileName).toLatin1());
+        reader.setAutoDetectImageFormat(false);
         reader.setAutoTransform(true);
         const QSize claimed = reader.size();
         if (!TImageLimits::Allows(claimed.width(), claimed.height()))

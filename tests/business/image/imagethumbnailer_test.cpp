@@ -272,6 +272,32 @@ TEST_F(ThumbnailFiles, OtherFormatsThroughQtAndImageMagick)
     EXPECT_TRUE(Near(target.pixel(2, 2), qRgb(0, 0, 220))); // the bottom left quadrant turned to the top left
 }
 
+TEST_F(ThumbnailFiles, PictureUnderAnotherFormatsNameIsLeftToThatFormatsCoder)
+{
+    // ImageMagick reads a TIFF first, which sets its process-wide libtiff handlers.
+    const QString tiff = m_dir.filePath(QStringLiteral("a.tif"));
+    {
+        Magick::Image magick;
+        TMagickImageIo::Read(magick,
+                             Write(QStringLiteral("a.jpg"), test::EncodeJpeg(test::QuadrantImage(8, 8))));
+        magick.magick("TIFF");
+        TMagickImageIo::Write(magick, tiff);
+    }
+    ASSERT_TRUE(Thumb(tiff, 32, false));
+    // A damaged TIFF named .png ended the process inside Qt's TIFF plugin.
+    const QString damaged = Write(
+        QStringLiteral("damaged.png"),
+        QByteArray::fromBase64("SUkqAFIAgAAAJlMmYzDMZgAAAG4CAgAEAAAAAQAAAR4AAAAA/9j/4AAQSkZJRgABAQAAAQABAAD/"
+                               "2wAAQwMCAgICAgAAAAADAgICAwMDAwQGBAQEBAQIBgYFBgkICgoJCAkJCgwPDAoLDgsJCQ0R"
+                               "DQ4PEBAREAoMEoXrUQAA/wDEABQAgAEAAAA="));
+    EXPECT_THROW(Thumb(damaged, 32, false), ApplicationException);
+    QFile::copy(tiff, m_dir.filePath(QStringLiteral("tiff.png")));
+    EXPECT_THROW(Thumb(m_dir.filePath(QStringLiteral("tiff.png")), 32, false), ApplicationException);
+    const QString png = m_dir.filePath(QStringLiteral("b.png"));
+    ASSERT_TRUE(test::QuadrantImage(8, 8).save(png, "PNG"));
+    EXPECT_TRUE(Thumb(png, 32, false));
+}
+
 TEST_F(ThumbnailFiles, JpegClaimingTooManyPixelsIsRefusedBeforeDecoding)
 {
     QByteArray jpeg = test::EncodeJpeg(test::QuadrantImage(16, 16));
