@@ -56,6 +56,9 @@ void TFraAuftragFinishUpload::ShowTask()
     if (m_thumbnail)
         m_thumbnail->SetVisible(false);
     m_controller->SetAuftrag(Auftrag());
+    // Without an order (a frame still being set up) the page only shows.
+    if (!Auftrag())
+        return;
     m_controller->Show();
 }
 

@@ -3,7 +3,10 @@
 #include <QDir>
 
 #include "app/kvr/gui/cart/frawarenkorbkvr.h"
-#include "app/kvr/gui/overview/fraauftraguebersichtkvr.h"
+#include "app/kvr/gui/finish/fraauftragfinishdirectoryexport2kvr.h"
+#include "app/kvr/gui/finish/fraauftragfinishdirectoryexportkvr.h"
+#include "app/kvr/gui/finish/fraauftragfinishupload2kvr.h"
+#include "app/kvr/gui/finish/fraauftragfinishuploadkvr.h"
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "app/kvr/gui/workflow/fraauftragtaskofflinemodeindicator.h"
 #include "app/kvr/gui/workflow/fracommandcontrollerkvr.h"
@@ -83,8 +86,17 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
         const QString title = QString::fromUtf8(info.title);
         if (i == stWarenkorb)
             m_steps[i] = new TFraAuftragWarenkorbKvr(this, name, className, skinFile, title, info.buttons);
-        else if (i == stUebersicht)
-            m_steps[i] = new TFraAuftragUebersichtKvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stFinishUpload)
+            m_steps[i] = new TFraAuftragFinishUploadKvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stFinishUpload2)
+            m_steps[i] =
+                new TFraAuftragFinishUpload2Kvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stFinishDirectoryExport)
+            m_steps[i] =
+                new TFraAuftragFinishDirectoryExportKvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stFinishDirectoryExport2)
+            m_steps[i] = new TFraAuftragFinishDirectoryExport2Kvr(this, name, className, skinFile, title,
+                                                                  info.buttons);
         else
             m_steps[i] = new TFraAuftragPlainStep(this, name, className, skinFile, title, info.buttons);
     }
