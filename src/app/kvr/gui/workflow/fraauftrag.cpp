@@ -7,6 +7,7 @@
 #include "app/kvr/gui/finish/fraauftragfinishdirectoryexportkvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishupload2kvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishuploadkvr.h"
+#include "app/kvr/gui/overview/fraauftraguebersichtkvr.h"
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "app/kvr/gui/workflow/fraauftragtaskofflinemodeindicator.h"
 #include "app/kvr/gui/workflow/fracommandcontrollerkvr.h"
@@ -86,6 +87,8 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
         const QString title = QString::fromUtf8(info.title);
         if (i == stWarenkorb)
             m_steps[i] = new TFraAuftragWarenkorbKvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stUebersicht)
+            m_steps[i] = new TFraAuftragUebersichtKvr(this, name, className, skinFile, title, info.buttons);
         else if (i == stFinishUpload)
             m_steps[i] = new TFraAuftragFinishUploadKvr(this, name, className, skinFile, title, info.buttons);
         else if (i == stFinishUpload2)
