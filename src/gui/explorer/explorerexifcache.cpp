@@ -68,8 +68,11 @@ bool TExplorerExifCache::ParseExifDate(const QString& text, QDateTime& value)
     if (parts.size() < 3 || parts[0].size() != 4)
         return false;
     try {
-        const QDate date(Part(parts, 0), Part(parts, 1), Part(parts, 2));
-        const QTime time(Part(parts, 3), Part(parts, 4), Part(parts, 5));
+        int fields[6];
+        for (int i = 0; i < 6; ++i)
+            fields[i] = Part(parts, i);
+        const QDate date(fields[0], fields[1], fields[2]);
+        const QTime time(fields[3], fields[4], fields[5]);
         if (!date.isValid())
             throw Exception(QStringLiteral("Invalid argument to date encode"));
         if (!time.isValid())
