@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -359,6 +360,36 @@ TEST_F(FrmImageEditorTest, TextToolWritesTheAcceptedTextIntoItsArea)
     EXPECT_FALSE(TImageEditorTextSettings::Remembered().fontName.isEmpty());
     TImageEditorTextSettings::Remembered() = {};
     EXPECT_FALSE(editor->DisplayBitmap() == before);
+}
+
+TEST_F(FrmImageEditorTest, SwirlAsksForItsDegrees)
+{
+    struct Case
+    {
+        const char* answer;
+        bool applied;
+        int warnings;
+    };
+    for (const Case& c : {Case{"", false, 0}, Case{"viel", false, 1}, Case{"45", true, 0}}) {
+        test::ScriptedPrompter prompter;
+        auto editor = Editor(Jpeg(QStringLiteral("wirbel.jpg"), 300, 200));
+        const QString answer = QString::fromLatin1(c.answer);
+        QTimer::singleShot(0, editor.get(), [answer] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(input, nullptr);
+            EXPECT_EQ(input->windowTitle(), QStringLiteral("Wirbel"));
+            EXPECT_EQ(input->labelText(), QStringLiteral("Verwirbelungs-Grad"));
+            input->setTextValue(answer);
+            input->accept();
+        });
+        editor->Swirl();
+        EXPECT_EQ(editor->Document().IsChanged(), c.applied) << c.answer;
+        EXPECT_EQ(editor->EffectsApplied(), c.applied) << c.answer;
+        EXPECT_EQ(prompter.shown.size(), c.warnings) << c.answer;
+        if (c.warnings) {
+            EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Bitte geben Sie eine gültige Gradanzahl ein."));
+        }
+    }
 }
 
 TEST_F(FrmImageEditorTest, ScreenshotsOfTheCropFrameAndOfAnEffect)
