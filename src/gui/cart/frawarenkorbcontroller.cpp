@@ -11,6 +11,7 @@
 #include <QRunnable>
 #include <QUuid>
 
+#include "business/catalogue/artikelrepository.h"
 #include "business/image/imagethumbnailer.h"
 #include "business/order/auftrag.h"
 #include "business/order/auftragpositionbild.h"
@@ -18,11 +19,15 @@
 #include "gui/cart/fraauftragposition.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/cart/positionimageeditor.h"
 #include "gui/skin/skinguicontrol.h"
 #include "gui/skin/skinguipaintbox.h"
 #include "gui/skinlayout/skincolor.h"
+#include "settings/application/applicationsettings.h"
 #include "settings/application/auftragfilenamenummernkreis.h"
+#include "settings/lab/systemsettings.h"
 #include "system/exception.h"
+#include "system/guivalidator.h"
 #include "system/logfile.h"
 #include "system/prompter.h"
 #include "system/safepath.h"
@@ -32,6 +37,8 @@ namespace kvr {
 namespace {
 
 const QString TilePrefix = QStringLiteral("frmPreview");
+/// Files above this size are not decoded for a thumbnail when the file selection has one.
+constexpr qint64 LargeFileSize = 30'000'000;
 const QColor ThumbBackground(0x80, 0x80, 0x80);
 
 TFraAuftragPosition* Tile(QWidget* widget)
@@ -46,7 +53,16 @@ TFraAuftragWarenkorbController::TFraAuftragWarenkorbController(TImageListView& l
     : QObject(parent), m_list(list), m_tempFolder(std::move(tempFolder)),
       m_programFolder(std::move(programFolder))
 {
-    m_list.SetOnPositionClick([this](QWidget&) { UpdateButtons(); });
+    m_list.SetOnPositionClick([this](QWidget&) {
+        CloseEditor();
+        UpdateButtons();
+    });
+    m_list.SetOnPositionDblClick([this](QWidget& widget) {
+        GuardEntry([&] {
+            if (TFraAuftragPosition* tile = Tile(&widget))
+                EditOrView(*tile);
+        });
+    });
     m_list.SetOnKeyDown([this](int key) {
         if (key == Qt::Key_Delete) {
             DeleteSelectedAndNotify();
@@ -73,6 +89,13 @@ void TFraAuftragWarenkorbController::ConnectToUiElements(TSkinGuiPaintbox* paint
         m_earlierDeleteAll = m_btnDeleteAll->OnClick;
         m_btnDeleteAll->OnClick = [this](TSkinGuiControl&) { DeleteAll(); };
     }
+    if (m_btnEdit)
+        m_btnEdit->OnClick = [this](TSkinGuiControl&) {
+            CloseEditor();
+            const QList<QWidget*> selected = m_list.GetSelectedPositions();
+            if (!selected.isEmpty())
+                EditOrView(*Tile(selected.first()));
+        };
     if (m_btnDelete)
         m_btnDelete->OnClick = [this](TSkinGuiControl&) {
             DeleteSelectedAndNotify();
@@ -111,7 +134,17 @@ TFraAuftragPosition& TFraAuftragWarenkorbController::AddPreviewPosition(TAuftrag
 {
     return Guarded(ClassName() + QStringLiteral(".AddPreviewPosition"), [&]() -> TFraAuftragPosition& {
         const QString file = fileName.isEmpty() ? position.GetFullFileName() : fileName;
-        QImage thumbnail = m_cache != nullptr ? m_cache->FindThumbnail(position) : QImage();
+        QImage thumbnail;
+        if (m_largeFileThumbnails && QFileInfo(file).size() > LargeFileSize) {
+            const QImage source = m_largeFileThumbnails(file);
+            if (source.isNull())
+                throw Exception(QStringLiteral(
+                    "Thumbnail konnte aus der Dateiauswahl nicht in den Warenkorb übernommen werden."));
+            thumbnail = source.scaled(TFraAuftragPosition::ThumbSize, TFraAuftragPosition::ThumbSize,
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else if (m_cache != nullptr) {
+            thumbnail = m_cache->FindThumbnail(position);
+        }
         const bool ready = !thumbnail.isNull();
         auto tile = std::make_unique<TFraAuftragPosition>(ready ? thumbnail : PlaceholderThumbnail(),
                                                           &position, m_repository);
@@ -228,6 +261,7 @@ void TFraAuftragWarenkorbController::DeleteSelected()
 
 void TFraAuftragWarenkorbController::DeleteSelectedAndNotify()
 {
+    CloseEditor();
     DeleteSelected();
     RefreshPrices();
     if (m_onPositionsDeleted)
@@ -309,6 +343,54 @@ void TFraAuftragWarenkorbController::UpdateButtons()
     if (m_btnNext)
         m_btnNext->SetEnabled(tiles || m_nextAlwaysEnabled);
     m_paintBox->EndUpdate();
+}
+
+void TFraAuftragWarenkorbController::CloseEditor()
+{
+    if (m_onCloseEditor)
+        m_onCloseEditor();
+}
+
+void TFraAuftragWarenkorbController::EditOrView(TFraAuftragPosition& tile)
+{
+    const TAuftragPositionBild* position = tile.Position();
+    if (position == nullptr || m_editor == nullptr)
+        return;
+    if (position->SystemPosition())
+        m_editor->View(position->GetFullFileName());
+    else
+        EditPosition(tile);
+}
+
+void TFraAuftragWarenkorbController::EditPosition(TFraAuftragPosition& tile)
+{
+    TAuftragPositionBild* position = tile.Position();
+    if (position == nullptr || m_editor == nullptr)
+        return;
+    TGuiValidator::Check(!position->SystemPosition(), &m_list, IPrompter::Kind::Warning,
+                         QStringLiteral("Systemartikel können nicht bearbeitet werden."));
+    // The editor shows its own busy cursor while it loads the picture.
+    std::shared_ptr<const TArtikel> artikel;
+    if (m_repository != nullptr)
+        artikel = m_repository->FindArtikel(position->ArtikelNr());
+    const std::optional<IPositionImageEditor::TResult> result =
+        m_editor->Edit(position->GetFullFileName(), artikel && !artikel->IsEmpty() ? artikel.get() : nullptr);
+    if (!result)
+        return;
+    if (QWidget* step = m_list.parentWidget())
+        step->update();
+    QList<QPair<QString, QString>> factors;
+    if (m_qualityFactors)
+        factors = *m_qualityFactors;
+    else if (TApplicationSettings::HasInstance())
+        factors = TApplicationSettings::Instance().SystemSettings().QualityFactors();
+    TAuftragFilenameNummernkreis own;
+    TAuftragFilenameNummernkreis& counter = m_counter != nullptr ? *m_counter
+                                            : TApplicationSettings::HasInstance()
+                                                ? TApplicationSettings::Instance().Nummernkreis()
+                                                : own;
+    SaveEditedImage(tile, result->image, result->effectsApplied,
+                    TSystemSettings::GetQualityFactor(factors, position->Filename()), counter);
 }
 
 void TFraAuftragWarenkorbController::SaveEditedImage(TFraAuftragPosition& tile, const QImage& image,

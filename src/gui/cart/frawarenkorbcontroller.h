@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -18,6 +21,7 @@ class TAuftrag;
 class TAuftragPositionBild;
 class TFraAuftragPosition;
 class TFraAuftragWarenkorbGlobalImageCache;
+class IPositionImageEditor;
 class TImageListView;
 class TSkinGuiControl;
 class TSkinGuiPaintbox;
@@ -47,6 +51,20 @@ public:
     /// The price check RefreshPrices runs; the order's own price check unless set.
     void SetPriceCheck(std::function<void(TAuftrag&)> check) { m_priceCheck = std::move(check); }
     void SetOnPositionsDeleted(FilesEvent handler) { m_onPositionsDeleted = std::move(handler); }
+    /// Closes the step's position editor; called before a tile is edited, deleted or clicked.
+    void SetOnCloseEditor(std::function<void()> handler) { m_onCloseEditor = std::move(handler); }
+    /// Where a file above 30,000,000 bytes takes its thumbnail from (the file selection's explorer; a
+    /// null picture when it has none). Without one such a file is decoded like any other.
+    void SetLargeFileThumbnailSource(std::function<QImage(const QString& fileName)> source)
+    {
+        m_largeFileThumbnails = std::move(source);
+    }
+    /// The editor and viewer that "btnEdit" and a double-click on a tile open (not owned).
+    void SetImageEditor(IPositionImageEditor* editor) { m_editor = editor; }
+    /// The JPEG qualities per extension for edited pictures; those of the system settings unless set.
+    void SetQualityFactors(const QList<QPair<QString, QString>>& factors) { m_qualityFactors = factors; }
+    /// The file-name counter for copies of outside files; the application's unless set (not owned).
+    void SetNummernkreis(TAuftragFilenameNummernkreis* counter) { m_counter = counter; }
     /// The skin buttons "btnDelete", "btnDeleteAll", "btnEdit" and "btnNext" of the paint box, each
     /// when present, with their clicks; the list's clicks and Delete key.
     void ConnectToUiElements(TSkinGuiPaintbox* paintBox);
@@ -87,6 +105,12 @@ public:
     /// Waits until every thumbnail in the making has reached its tile.
     void WaitForThumbnails();
 
+    /// Views a system position's picture, edits any other's.
+    void EditOrView(TFraAuftragPosition& tile);
+    /// Opens the tile's picture in the editor and stores what the customer saved (SaveEditedImage with
+    /// the quality for its extension); a cancel changes nothing. A system position is refused.
+    void EditPosition(TFraAuftragPosition& tile);
+
     /// Stores the edited picture of the tile's position as a JPEG of that quality under the saved name
     /// (an outside file's copy goes to the temp folder with the next file number in front), then points
     /// the position at it as the program's own file and remakes the thumbnail. The picture is written
@@ -102,6 +126,7 @@ public:
     static QImage PlaceholderThumbnail();
 
 private:
+    void CloseEditor();
     void StartThumbnail(TFraAuftragPosition& tile, const QString& fileName);
     bool DeleteOwnFile(const TAuftragPositionBild& position) const;
 
@@ -119,6 +144,11 @@ private:
     std::function<void(TSkinGuiControl&)> m_earlierDeleteAll;
     std::function<void(TAuftrag&)> m_priceCheck;
     FilesEvent m_onPositionsDeleted;
+    std::function<void()> m_onCloseEditor;
+    std::function<QImage(const QString&)> m_largeFileThumbnails;
+    IPositionImageEditor* m_editor = nullptr;
+    std::optional<QList<QPair<QString, QString>>> m_qualityFactors;
+    TAuftragFilenameNummernkreis* m_counter = nullptr;
     QStringList m_tileProperties;
     QStringList m_rememberedGuids;
     bool m_nextAlwaysEnabled = true;

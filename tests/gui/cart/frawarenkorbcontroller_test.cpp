@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -17,6 +18,9 @@
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/cart/positionimageeditor.h"
+#include "gui/skin/skinguibutton.h"
+#include "gui/skin/skinguipaintbox.h"
 #include "settings/application/auftragfilenamenummernkreis.h"
 #include "support/scriptedprompter.h"
 #include "system/exception.h"
@@ -354,6 +358,198 @@ INSTANTIATE_TEST_SUITE_P(
                       {QStringLiteral("bild - Ausschnitt NC.jpg")},
                       QStringLiteral("bild - Ausschnitt (1)  NC.jpg")}),
     [](const testing::TestParamInfo<SavedNameCase>& info) { return std::string(info.param.name); });
+
+/// An editor that answers with a prepared picture, or cancels, and keeps what it was asked.
+class FakeEditor : public IPositionImageEditor
+{
+public:
+    std::optional<TResult> Edit(const QString& fileName, const TArtikel*) override
+    {
+        edited << fileName;
+        return result;
+    }
+    void View(const QString& fileName) override { viewed << fileName; }
+
+    std::optional<TResult> result;
+    QStringList edited;
+    QStringList viewed;
+};
+
+class WarenkorbEditTest : public WarenkorbControllerTest
+{
+protected:
+    WarenkorbEditTest()
+    {
+        m_controller.SetImageEditor(&m_editor);
+        m_controller.SetNummernkreis(&m_counter);
+        m_controller.SetQualityFactors({{QStringLiteral("jpg"), QStringLiteral("5")}});
+        m_counter.SetValue(3);
+    }
+
+    /// A noisy picture, so that the JPEG quality shows in the file size.
+    static QImage Noise()
+    {
+        QImage image(200, 150, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 53) % 256));
+        return image;
+    }
+
+    FakeEditor m_editor;
+    TAuftragFilenameNummernkreis m_counter;
+};
+
+TEST_F(WarenkorbEditTest, ADoubleClickEditsAndTheSavedCutOutIsTheProgramsOwnCopy)
+{
+    const QString outside = m_temp.filePath(QStringLiteral("outside"));
+    TAuftragPositionBild& position =
+        Add(outside, QStringLiteral("urlaub.jpg"), TAuftragPositionFileState::fsExternal);
+    TFraAuftragPosition& tile = m_controller.AddPreviewPosition(position);
+    m_editor.result = IPositionImageEditor::TResult{Noise(), false};
+    m_list.PositionDblClick(tile);
+
+    EXPECT_EQ(m_editor.edited, QStringList{outside + "/urlaub.jpg"});
+    EXPECT_EQ(position.Directory(), TempFolder());
+    EXPECT_EQ(position.Filename(), QStringLiteral("4-urlaub - Ausschnitt.jpg"));
+    EXPECT_EQ(position.FileState(), TAuftragPositionFileState::fsCreated);
+    EXPECT_TRUE(QFile::exists(outside + "/urlaub.jpg"));
+    // The quality of the system settings for ".jpg" (5 here) is the one used.
+    const QString reference = m_temp.filePath(QStringLiteral("reference.jpg"));
+    Noise().save(reference, "JPG", 90);
+    EXPECT_LT(QFileInfo(position.GetFullFileName()).size(), QFileInfo(reference).size() / 2);
+    m_controller.WaitForThumbnails();
+    EXPECT_TRUE(tile.ThumbnailReady());
+}
+
+TEST_F(WarenkorbEditTest, TheEditButtonEditsTheFirstSelectedTileWithEffectsMarked)
+{
+    TAuftragPositionBild& position =
+        Add(TempFolder(), QStringLiteral("2-bild.jpg"), TAuftragPositionFileState::fsCopied);
+    Add(TempFolder(), QStringLiteral("3-bild.jpg"), TAuftragPositionFileState::fsCopied);
+    TSkinGuiPaintbox box;
+    auto edit = std::make_shared<TSkinGuiButton>();
+    edit->SetName(QStringLiteral("btnEdit"));
+    box.AddControl(edit);
+    int closed = 0;
+    m_controller.SetOnCloseEditor([&closed] { ++closed; });
+    m_controller.ConnectToUiElements(&box);
+    m_controller.SyncPositions(false);
+    edit->Click();
+    EXPECT_TRUE(m_editor.edited.isEmpty()) << "nothing is selected";
+    dynamic_cast<TFraAuftragPosition*>(m_list.Positions()[0])->SetSelected(true);
+    dynamic_cast<TFraAuftragPosition*>(m_list.Positions()[1])->SetSelected(true);
+    m_editor.result = IPositionImageEditor::TResult{Noise(), true};
+    edit->Click();
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(m_editor.edited.size(), 1);
+    EXPECT_EQ(position.Filename(), QStringLiteral("2-bild - Ausschnitt NC.jpg"));
+    EXPECT_FALSE(QFile::exists(TempFolder() + "/2-bild.jpg")) << "the earlier copy goes";
+    m_controller.WaitForThumbnails();
+}
+
+TEST_F(WarenkorbEditTest, ACancelledEditChangesNothing)
+{
+    TAuftragPositionBild& position =
+        Add(TempFolder(), QStringLiteral("2-bild.jpg"), TAuftragPositionFileState::fsCopied);
+    TFraAuftragPosition& tile = m_controller.AddPreviewPosition(position);
+    const QString checksum = position.Checksum();
+    m_controller.EditPosition(tile);
+    EXPECT_EQ(m_editor.edited.size(), 1);
+    EXPECT_EQ(position.Filename(), QStringLiteral("2-bild.jpg"));
+    EXPECT_EQ(position.FileState(), TAuftragPositionFileState::fsCopied);
+    EXPECT_EQ(position.Checksum(), checksum);
+    EXPECT_EQ(QDir(TempFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("2-bild.jpg")});
+    EXPECT_EQ(m_counter.Value(), 3);
+    m_controller.WaitForThumbnails();
+}
+
+TEST_F(WarenkorbEditTest, ASystemPositionIsOnlyViewed)
+{
+    TAuftragPositionBild& position =
+        Add(TempFolder(), QStringLiteral("index.jpg"), TAuftragPositionFileState::fsCreated);
+    position.SetSystemPosition(true);
+    TFraAuftragPosition& tile = m_controller.AddPreviewPosition(position);
+    m_editor.result = IPositionImageEditor::TResult{Noise(), false};
+    m_list.PositionDblClick(tile);
+    EXPECT_EQ(m_editor.viewed, QStringList{TempFolder() + "/index.jpg"});
+    EXPECT_TRUE(m_editor.edited.isEmpty());
+    test::ScriptedPrompter prompter;
+    EXPECT_THROW(m_controller.EditPosition(tile), SilentAbort);
+    EXPECT_EQ(prompter.Texts(), QStringList{QStringLiteral("Systemartikel können nicht bearbeitet werden.")});
+    EXPECT_EQ(position.Filename(), QStringLiteral("index.jpg"));
+    m_controller.WaitForThumbnails();
+}
+
+struct LargeFileCase
+{
+    const char* name;
+    qint64 size;
+    bool fromSelection;
+};
+
+class WarenkorbLargeFileTest : public WarenkorbControllerTest,
+                               public testing::WithParamInterface<LargeFileCase>
+{
+};
+
+TEST_P(WarenkorbLargeFileTest, AFileAbove30MillionBytesTakesTheSelectionsThumbnail)
+{
+    TAuftragPositionBild& position =
+        Add(TempFolder(), QStringLiteral("gross.jpg"), TAuftragPositionFileState::fsCopied);
+    QFile file(position.GetFullFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(GetParam().size)) << "a sparse file";
+    file.close();
+    QStringList asked;
+    m_controller.SetLargeFileThumbnailSource([&asked](const QString& name) {
+        asked << name;
+        QImage wide(200, 50, QImage::Format_RGB32);
+        wide.fill(Qt::blue);
+        return wide;
+    });
+    TFraAuftragPosition& tile = m_controller.AddPreviewPosition(position);
+    m_controller.WaitForThumbnails();
+    EXPECT_EQ(asked.size(), GetParam().fromSelection ? 1 : 0);
+    ASSERT_TRUE(tile.ThumbnailReady());
+    if (GetParam().fromSelection) {
+        // Stretched onto the square, not fitted.
+        EXPECT_EQ(tile.Thumbnail().size(), QSize(90, 90));
+        EXPECT_EQ(tile.Thumbnail().pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_EQ(tile.Thumbnail().pixelColor(45, 2), QColor(Qt::blue));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WarenkorbLargeFileTest,
+                         testing::Values(LargeFileCase{"Above", 30'000'001, true},
+                                         LargeFileCase{"Exactly", 30'000'000, false}),
+                         [](const testing::TestParamInfo<LargeFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WarenkorbControllerTest, ALargeFileTheSelectionHasNoThumbnailForIsRefused)
+{
+    TAuftragPositionBild& position =
+        Add(TempFolder(), QStringLiteral("gross.jpg"), TAuftragPositionFileState::fsCopied);
+    QFile file(position.GetFullFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(31'000'000));
+    file.close();
+    m_controller.SetLargeFileThumbnailSource([](const QString&) { return QImage(); });
+    try {
+        m_controller.AddPreviewPosition(position);
+        FAIL() << "added";
+    } catch (const ApplicationException& e) {
+        const QString dump = ExceptionDump(e).join('\n');
+        EXPECT_TRUE(dump.contains(QStringLiteral(
+            "Thumbnail konnte aus der Dateiauswahl nicht in den Warenkorb übernommen werden.")))
+            << dump.toStdString();
+        EXPECT_TRUE(dump.contains(QStringLiteral("TFraAuftragWarenkorbController.AddPreviewPosition")))
+            << dump.toStdString();
+    }
+    EXPECT_TRUE(m_list.Positions().isEmpty());
+}
 
 } // namespace
 } // namespace kvr
