@@ -116,6 +116,9 @@ TExplorerFileList::TExplorerFileList(QWidget* parent)
     m_thumbnails->setSelectionModel(m_selection);
     m_thumbnails->setViewMode(QListView::IconMode);
     m_thumbnails->setMovement(QListView::Static);
+    // The icon mode turns dropping on; files only leave this list.
+    m_thumbnails->setAcceptDrops(false);
+    m_thumbnails->setDragDropMode(QAbstractItemView::DragOnly);
     m_thumbnails->setResizeMode(QListView::Adjust);
     m_thumbnails->setUniformItemSizes(true);
     m_thumbnails->setWrapping(true);
