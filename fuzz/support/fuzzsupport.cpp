@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QtGlobal>
 
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -53,6 +54,9 @@ TFuzzEnvironment::TFuzzEnvironment(bool gui)
     if (!marker.open(QIODevice::WriteOnly))
         Die(marker.errorString());
     marker.close();
+
+    // Qt's warnings about damaged input would fill the run's log and slow it down.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     TLogFile& log = TLogFile::Instance();
     log.DetectNoHomeDir();

@@ -15,8 +15,8 @@ class QCoreApplication;
 namespace kvr::fuzz {
 
 /// Prepares the process once for a fuzz target: a scratch folder of its own as the current folder
-/// (with "nohomedir.txt", so that nothing reaches the user's home), a log that goes nowhere, and a
-/// Qt application for the units that ask for one.
+/// (with "nohomedir.txt", so that nothing reaches the user's home), a log and Qt messages that go
+/// nowhere, and a Qt application for the units that ask for one.
 class TFuzzEnvironment
 {
 public:
