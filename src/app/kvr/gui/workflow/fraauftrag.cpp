@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "app/kvr/gui/cart/frawarenkorbkvr.h"
+#include "app/kvr/gui/finish/fraauftragfinishburncd2kvr.h"
+#include "app/kvr/gui/finish/fraauftragfinishburncdkvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishdirectoryexport2kvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishdirectoryexportkvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishupload2kvr.h"
@@ -100,6 +102,12 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
         else if (i == stFinishDirectoryExport2)
             m_steps[i] = new TFraAuftragFinishDirectoryExport2Kvr(this, name, className, skinFile, title,
                                                                   info.buttons);
+        else if (i == stFinishBurnCd)
+            m_steps[i] = new TFraAuftragFinishBurnCdKvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stFinishBurnCd2)
+            m_steps[i] = new TFraAuftragFinishBurnCd2Kvr(
+                this, name, className, skinFile, title, info.buttons,
+                &static_cast<TFraAuftragFinishBurnCdKvr*>(m_steps[stFinishBurnCd])->Burner());
         else
             m_steps[i] = new TFraAuftragPlainStep(this, name, className, skinFile, title, info.buttons);
     }
