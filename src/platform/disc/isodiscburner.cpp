@@ -16,8 +16,9 @@ extern "C" {
 namespace burn {
 using ::burn_disc_status;
 }
-#include <libisoburn/libisoburn.h>
 #include <libisofs/libisofs.h>
+// libisoburn's header uses the types of the two above.
+#include <libisoburn/libisoburn.h>
 
 #include "system/exception.h"
 #include "system/logfile.h"
