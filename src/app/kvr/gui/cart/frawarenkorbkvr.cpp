@@ -2,13 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
+#include "business/catalogue/artikelrepository.h"
 #include "business/order/auftrag.h"
+#include "gui/articlechoice/fraartikelauspraegungauswahl.h"
+#include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
 #include "gui/cart/frawarenkorbpluginpanel.h"
+#include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/editor/positionimageeditor.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skincommands/fracommanddispatcher.h"
@@ -16,6 +22,7 @@
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 #include "system/guivalidator.h"
+#include "system/logfile.h"
 #include "system/prompter.h"
 
 namespace kvr {
@@ -54,11 +61,19 @@ TFraAuftragWarenkorbKvr::TFraAuftragWarenkorbKvr(QWidget* parent, const QString&
                                                  const QString& className, const QString& skinFile,
                                                  const QString& title, int buttons)
     : TFraAuftragPlainStep(parent, name, className, skinFile, title, buttons),
-      m_preview(new TImageListView(this)), m_pluginPanel(std::make_unique<TFraAuftragWarenKorbPluginPanel>()),
-      m_pluginCommands(std::make_unique<PluginCommands>(*this))
+      m_preview(new TImageListView(this)), m_anzahl(new QLineEdit(this)),
+      m_browser(new TFraArtikelBrowser(this)), m_options(new TFraArtikelAuspraegungAuswahl(this)),
+      m_pluginPanel(std::make_unique<TFraAuftragWarenKorbPluginPanel>()),
+      m_pluginCommands(std::make_unique<PluginCommands>(*this)),
+      m_ownImageEditor(std::make_unique<TPositionImageEditor>(this))
 {
+    m_imageEditor = m_ownImageEditor.get();
     AddCommandDispatcher(*m_pluginCommands);
     m_preview->setObjectName(QStringLiteral("sbPreview"));
+    m_anzahl->setObjectName(QStringLiteral("edtPositionAktuellAnzahl"));
+    m_browser->setObjectName(QStringLiteral("FraPositionAktuellArtikelBrowser"));
+    m_options->setObjectName(QStringLiteral("FraPositionAktuellArtikelAuspraegung"));
+    m_options->hide();
     m_pluginPanel->SetOnInternalPlugin(
         [this](TFraAuftragWarenKorbPluginPanel::TInternalPluginKind kind, const QString& data) {
             if (kind == TFraAuftragWarenKorbPluginPanel::TInternalPluginKind::Einzelbild && OnAddFiles)
@@ -88,6 +103,11 @@ void TFraAuftragWarenkorbKvr::CreateSkinControls()
     m_lblAnzahl =
         AddSkinLabel(QStringLiteral("lblAuftragBildAnzahl"), QStringLiteral("0"), false, taRightJustify);
     m_lblPreis = AddSkinLabel(QStringLiteral("lblAuftragPreis"), QString(), false, taRightJustify);
+    for (const char* caption :
+         {"lblPositionAktuell", "lblPositionAktuellArtikel", "lblPositionAktuellAnzahl"})
+        AddSkinPlainButton(QString::fromLatin1(caption));
+    AddSkinButton(QStringLiteral("btnPositionAktuellEdit"), {});
+    AddSkinButton(QStringLiteral("btnPositionAktuellSave"), {});
 }
 
 void TFraAuftragWarenkorbKvr::EnsureController()
@@ -99,10 +119,70 @@ void TFraAuftragWarenkorbKvr::EnsureController()
     m_controller->SetNextAlwaysEnabled(false);
     m_controller->SetGlobalImageCache(m_cache);
     m_controller->SetTileProperties(SkinController()->GetControlProperties(m_preview));
-    m_controller->SetOnPositionsDeleted([this](const QStringList&) { UpdateLabels(); });
+    m_controller->SetOnPositionsDeleted([this](const QStringList&) {
+        UpdateLabels();
+        UpdateArtikelBrowser();
+    });
+    m_controller->SetImageEditor(m_imageEditor);
+    try {
+        TArtikelRepository& repository = TArtikelRepository::Instance();
+        m_controller->SetArtikelRepository(&repository);
+        if (!m_katalog)
+            m_katalog = repository.Katalog();
+    } catch (const std::exception& e) {
+        TLogFile::Instance().Log(QStringLiteral("No catalogue for the cart: ") + ExceptionMessage(e),
+                                 TLogLevel::Warning);
+    }
+    m_browser->SetKatalog(m_katalog);
+    m_options->SetProperties(SkinController()->GetControlProperties(m_options));
+    m_positionEditor = std::make_unique<TFraAuftragWarenkorbPositionEditingController>(*this);
+    if (PaintBox() != nullptr)
+        m_positionEditor->ConnectToUiElements(*PaintBox());
+    m_positionEditor->SetOnChanged([this] { PositionEdited(); });
+    m_controller->SetOnCloseEditor([this] {
+        m_positionEditor->EndEdit();
+        m_positionEditor->UpdateControls();
+    });
     m_controller->ConnectToUiElements(PaintBox());
     if (m_cache != nullptr)
         m_cache->RegisterListView(m_preview);
+}
+
+void TFraAuftragWarenkorbKvr::SetImageEditor(IPositionImageEditor* editor)
+{
+    m_imageEditor = editor;
+    if (m_controller)
+        m_controller->SetImageEditor(editor);
+}
+
+void TFraAuftragWarenkorbKvr::SetKatalog(std::shared_ptr<const TArtikelKatalog> katalog)
+{
+    m_katalog = std::move(katalog);
+    m_browser->SetKatalog(m_katalog);
+}
+
+void TFraAuftragWarenkorbKvr::RefreshArtikelBrowser(bool selectDefault)
+{
+    if (Auftrag() == nullptr)
+        return;
+    m_browser->SetAuftrag(Auftrag());
+    if (selectDefault)
+        m_browser->SelectDefaultArtikel();
+}
+
+void TFraAuftragWarenkorbKvr::UpdateArtikelBrowser()
+{
+    if (m_controller && m_controller->SyncProduktLinie())
+        RefreshArtikelBrowser(false);
+}
+
+void TFraAuftragWarenkorbKvr::PositionEdited()
+{
+    UpdateArtikelBrowser();
+    m_controller->RefreshPrices();
+    m_preview->setVisible(Auftrag() == nullptr || !Auftrag()->CdOnly());
+    m_controller->UpdateButtons();
+    UpdateLabels();
 }
 
 void TFraAuftragWarenkorbKvr::SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCache* cache)
@@ -118,6 +198,7 @@ void TFraAuftragWarenkorbKvr::ShowTask()
 {
     TFraAuftragPlainStep::ShowTask();
     EnsureController();
+    RefreshArtikelBrowser(true);
     AuftragChanged(nullptr);
 }
 
@@ -128,10 +209,12 @@ void TFraAuftragWarenkorbKvr::AuftragChanged(void* sender)
     if (!m_controller)
         return;
     m_controller->SetAuftrag(Auftrag());
+    m_positionEditor->SetAuftrag(Auftrag());
     m_controller->SyncPositions(true);
     m_controller->RefreshPrices();
-    m_preview->setVisible(Auftrag() == nullptr || !Auftrag()->CdOnly());
+    m_preview->setVisible(!m_positionEditor->Editing() && (Auftrag() == nullptr || !Auftrag()->CdOnly()));
     m_controller->UpdateButtons();
+    m_positionEditor->UpdateControls();
 }
 
 void TFraAuftragWarenkorbKvr::UpdateLabels()
@@ -154,6 +237,8 @@ void TFraAuftragWarenkorbKvr::NextClick()
     TGuiValidator::Check(Auftrag() != nullptr && Auftrag()->GetBildPositionCount() > 0, m_preview,
                          IPrompter::Kind::Information,
                          QStringLiteral("Bitte wählen Sie die gewünschten Produkte aus."));
+    if (m_positionEditor)
+        m_positionEditor->EndEdit();
     if (OnNext)
         OnNext(*this);
 }

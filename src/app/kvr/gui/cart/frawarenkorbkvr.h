@@ -6,9 +6,16 @@
 
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 
+class QLineEdit;
+
 namespace kvr {
 
+class IPositionImageEditor;
+class TArtikelKatalog;
+class TFraArtikelAuspraegungAuswahl;
+class TFraArtikelBrowser;
 class TFraAuftragWarenkorbController;
+class TFraAuftragWarenkorbPositionEditingController;
 class TFraAuftragWarenkorbGlobalImageCache;
 class TFraAuftragWarenKorbPluginPanel;
 class TImageListView;
@@ -16,7 +23,8 @@ class TSkinGuiLabel;
 class TFraCommandDispatcher;
 
 /// The cart: the tile list "sbPreview" of the order's image positions, the article count and total,
-/// deleting positions, the plugin buttons and the way on to the overview once it holds a picture.
+/// deleting and editing positions, changing quantity, article and options of the selected ones in
+/// place, the plugin buttons and the way on to the overview once it holds a picture.
 class TFraAuftragWarenkorbKvr : public TFraAuftragPlainStep
 {
     Q_OBJECT
@@ -30,6 +38,10 @@ public:
     void ShowTask() override;
     void AuftragChanged(void* sender) override;
 
+    /// The editor and viewer of the tiles' pictures (not owned); the program's own unless set.
+    void SetImageEditor(IPositionImageEditor* editor);
+    /// The catalogue the position editor chooses from; the repository's unless set.
+    void SetKatalog(std::shared_ptr<const TArtikelKatalog> katalog);
     /// Lends the tiles' thumbnails to the file selection and borrows its (not owned).
     void SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCache* cache);
     /// The "plugin.run" command of the skin's plugin buttons.
@@ -40,15 +52,30 @@ public:
 
     TImageListView& Preview() const { return *m_preview; }
     TFraAuftragWarenkorbController* Controller() const { return m_controller.get(); }
+    TFraAuftragWarenkorbPositionEditingController* PositionEditor() const { return m_positionEditor.get(); }
+    QLineEdit& AnzahlEdit() const { return *m_anzahl; }
+    TFraArtikelBrowser& ArtikelBrowser() const { return *m_browser; }
+    TFraArtikelAuspraegungAuswahl& AuspraegungAuswahl() const { return *m_options; }
 
 private:
     void EnsureController();
     void DeleteAllClick();
+    /// Gives the position editor's chooser the order; with `selectDefault` also its default article.
+    void RefreshArtikelBrowser(bool selectDefault);
+    void UpdateArtikelBrowser();
+    void PositionEdited();
 
     TImageListView* m_preview;
+    QLineEdit* m_anzahl;
+    TFraArtikelBrowser* m_browser;
+    TFraArtikelAuspraegungAuswahl* m_options;
+    std::shared_ptr<const TArtikelKatalog> m_katalog;
+    IPositionImageEditor* m_imageEditor = nullptr;
+    std::unique_ptr<TFraAuftragWarenkorbPositionEditingController> m_positionEditor;
     std::unique_ptr<TFraAuftragWarenkorbController> m_controller;
     std::unique_ptr<TFraAuftragWarenKorbPluginPanel> m_pluginPanel;
     std::unique_ptr<TFraCommandDispatcher> m_pluginCommands;
+    std::unique_ptr<IPositionImageEditor> m_ownImageEditor;
     TFraAuftragWarenkorbGlobalImageCache* m_cache = nullptr;
     std::shared_ptr<TSkinGuiLabel> m_lblAnzahl;
     std::shared_ptr<TSkinGuiLabel> m_lblPreis;

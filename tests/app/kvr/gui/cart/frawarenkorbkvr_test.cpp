@@ -1,7 +1,9 @@
 // The cart step on the default skin: a dozen positions as tiles, the count and total, and the way on
 // refused while the order holds no picture.
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,9 +12,15 @@
 #include "business/order/auftrag.h"
 #include "business/order/auftragpositionbild.h"
 #include "business/order/iauftragstatistikrechner.h"
+#include "gui/articlechoice/articlecatalogue.h"
+#include "gui/articlechoice/fraartikelauspraegungauswahl.h"
+#include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/fraauftragposition.h"
 #include "gui/cart/frawarenkorbcontroller.h"
+#include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/skin/skinguicontrol.h"
+#include "gui/skin/skinguipaintbox.h"
 #include "support/scriptedprompter.h"
 #include "system/exception.h"
 
@@ -108,6 +116,53 @@ TEST_F(WarenkorbStepTest, GoesOnOnlyWithAPicture)
     AddPositions(1);
     step.NextClick();
     EXPECT_EQ(nexts, 1);
+}
+
+TEST_F(WarenkorbStepTest, TheSelectedPositionsAreChangedInPlace)
+{
+    const auto katalog = test::ArticleChoiceCatalogue();
+    step.SetKatalog(katalog);
+    AddPositions(6);
+    for (const auto& position : auftrag.GetBildPositionen())
+        position->AssignArtikel(*katalog->FindArtikel(QStringLiteral("P1")));
+    step.ShowTask();
+    step.Controller()->WaitForThumbnails();
+    TImageListView& list = step.Preview();
+    const auto control = [this](const char* name) {
+        return step.PaintBox()->FindControl(QString::fromLatin1(name));
+    };
+    EXPECT_FALSE(control("btnPositionAktuellEdit")->Visible()) << "nothing is selected";
+    list.ClickPosition(*list.Positions()[1], Qt::NoModifier);
+    list.ClickPosition(*list.Positions()[2], Qt::ControlModifier);
+    EXPECT_TRUE(control("btnPositionAktuellEdit")->Visible());
+
+    control("btnPositionAktuellEdit")->Click();
+    ASSERT_TRUE(step.PositionEditor()->Editing());
+    EXPECT_TRUE(list.isHidden());
+    EXPECT_EQ(step.AnzahlEdit().text(), QStringLiteral("2"));
+    EXPECT_EQ(step.ArtikelBrowser().ArtikelNr(), QStringLiteral("P1"));
+    step.AnzahlEdit().setText(QStringLiteral("3"));
+    step.ArtikelBrowser().SelectArtikel(QStringLiteral("POSTER-2030-GLANZ-XXL"));
+    ASSERT_TRUE(step.AuspraegungAuswahl().HasArtikel());
+    EXPECT_FALSE(step.AuspraegungAuswahl().isHidden());
+    QComboBox& korrektur = step.AuspraegungAuswahl().ValueBox(1);
+    korrektur.setCurrentIndex(korrektur.findText(QStringLiteral("Autokorrektur")));
+
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("cart-position.png")));
+
+    control("btnPositionAktuellSave")->Click();
+    EXPECT_FALSE(step.PositionEditor()->Editing());
+    EXPECT_FALSE(list.isHidden());
+    const auto positions = auftrag.GetBildPositionen();
+    for (int i = 0; i < 6; ++i) {
+        const bool changed = i == 1 || i == 2;
+        EXPECT_EQ(positions[i]->Anzahl(), changed ? 3 : i + 1) << i;
+        EXPECT_EQ(positions[i]->ArtikelNr(), QString::fromLatin1(changed ? "POSTER-2030-GLANZ-XXL" : "P1"))
+            << i;
+        EXPECT_EQ(positions[i]->AuspraegungCodes(), QString::fromLatin1(changed ? "R0 AK" : "")) << i;
+    }
 }
 
 } // namespace
