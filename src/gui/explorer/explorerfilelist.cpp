@@ -169,6 +169,9 @@ TExplorerFileList::~TExplorerFileList()
 {
     m_loader->Cancel();
     m_loader->WaitForDone();
+    // The views ask the model, and the model the loader, which goes before the child widgets would.
+    delete m_preview;
+    delete m_stack;
 }
 
 void TExplorerFileList::SetFolder(const QString& path)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
@@ -263,6 +264,13 @@ TEST_F(ExplorerFileListTest, SelectionDoubleClickAndDragOutAsUrls)
     m_list.SelectFiles({Path("c.JPG")});
     Q_EMIT view.doubleClicked(view.currentIndex());
     EXPECT_EQ(activated, Path("c.JPG"));
+
+    view.keyboardSearch(QStringLiteral("d"));
+    EXPECT_EQ(view.currentIndex().data(TExplorerFileModel::PathRole).toString(), Path("d.png"));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &del);
+    EXPECT_TRUE(del.isAccepted());
+    EXPECT_TRUE(QFileInfo::exists(Path("d.png")));
 
     const std::unique_ptr<QMimeData> mime(view.model()->mimeData({view.model()->index(0, 0)}));
     ASSERT_TRUE(mime);
