@@ -79,6 +79,10 @@ protected:
     {
         m_controller->SetAuftrag(m_auftrag.get());
         m_controller->Show();
+        StartAndPoll();
+    }
+    void StartAndPoll()
+    {
         m_controller->Start();
         for (int guard = 0; guard < 20 && m_controller->IsBusy(); ++guard) {
             if (m_controller->ProgressTimerActive())
@@ -159,6 +163,27 @@ TEST_F(FinishBurnCdTest, TwoDiscsAreWrittenOneAfterTheOtherEachIntoAFolderOfItsO
     EXPECT_FALSE(m_controller->IsBusy());
     // Opened when shown and after each disc.
     EXPECT_EQ(m_burner.ejects, 3);
+}
+
+TEST_F(FinishBurnCdTest, VoucherIsReportedOnceWhileTheFirstDiscIsPreparedEvenAcrossARestart)
+{
+    MakeAuftrag(0);
+    for (int i = 1; i <= 4; ++i)
+        AddLargeBild(QStringLiteral("%1-gross.jpg").arg(i), 250);
+    m_auftrag->Gutschein().SetNr(QStringLiteral("KVR10P"));
+    test::ScriptedPrompter prompter({Answer::Yes, Answer::Yes});
+    m_burner.writeError = QStringLiteral("Medium defekt");
+    ShowAndBurn();
+    EXPECT_TRUE(m_auftrag->Gutschein().Used());
+    EXPECT_EQ(LabRequestsFor(QStringLiteral("bon.use")).size(), 1);
+    const QString row = QStringLiteral("Gutschein an Server übermitteln");
+    EXPECT_EQ(Rows().indexOf(row) + 1, Rows().indexOf(QStringLiteral("Datenträger 1 von 2 - Brennen")));
+
+    m_burner.writeError.clear();
+    StartAndPoll();
+    EXPECT_EQ(m_burner.written.size(), 2);
+    EXPECT_EQ(LabRequestsFor(QStringLiteral("bon.use")).size(), 1);
+    EXPECT_EQ(Rows().count(row), 1);
 }
 
 TEST_F(FinishBurnCdTest, DiscFolderTakesTheFirstFreeSuffix)
