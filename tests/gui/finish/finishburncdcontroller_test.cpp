@@ -186,6 +186,27 @@ TEST_F(FinishBurnCdTest, VoucherIsReportedOnceWhileTheFirstDiscIsPreparedEvenAcr
     EXPECT_EQ(Rows().count(row), 1);
 }
 
+TEST_F(FinishBurnCdTest, NextDiscMissingAsksToInsertOneAndItsCancelEndsTheBurning)
+{
+    MakeAuftrag(0);
+    for (int i = 1; i <= 4; ++i)
+        AddLargeBild(QStringLiteral("%1-gross.jpg").arg(i), 250);
+    test::ScriptedPrompter prompter({Answer::Yes, Answer::Ok, Answer::Cancel});
+    m_controller->OnStateChanged = [this] {
+        if (m_burner.written.size() == 1)
+            m_burner.ready = false;
+    };
+    ShowAndBurn();
+
+    EXPECT_EQ(m_burner.written.size(), 1);
+    ASSERT_EQ(prompter.shown.size(), 3);
+    EXPECT_EQ(prompter.shown[2].text, QStringLiteral("Bitte legen Sie einen Datenträger ein."));
+    EXPECT_EQ(prompter.shown[2].buttons, (QList<Answer>{Answer::Retry, Answer::Cancel}));
+    EXPECT_EQ(Rows().last(), QStringLiteral("Der Vorgang wurde abgebrochen."));
+    EXPECT_FALSE(m_controller->IsBusy());
+    EXPECT_EQ(m_nexts, 0);
+}
+
 TEST_F(FinishBurnCdTest, DiscFolderTakesTheFirstFreeSuffix)
 {
     const std::vector<std::pair<QStringList, QString>> cases = {
