@@ -409,6 +409,37 @@ TEST_F(UebersichtTest, TheSavingPositionFollowsThePromotionTotal)
     EXPECT_FALSE(auftrag.FindPosition(QStringLiteral("1003")));
 }
 
+TEST_F(UebersichtTest, AVoucherThatDoesNotApplyIsRedInTheGridWithItsReasonAsHint)
+{
+    Bild("P10", 10);
+    TGutschein& gutschein = auftrag.Gutschein();
+    gutschein.SetNr(QStringLiteral("GS-4711"));
+    gutschein.SetValue(5);
+    gutschein.SetBetragMin(50);
+    gutschein.SetStatus(TGutscheinStatus::Ok);
+    page->RecalcSummary();
+    const TAuftragStatistikModel& model = page->Model();
+    int row = -1;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (TAuftragStatistikModel::IsGutscheinText(model.data(model.index(i, 0)).toString()))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QString hint;
+    EXPECT_EQ(page->Grid().HintAt(model.index(row, 0), &hint), TAuftragStatistikView::hGutschein);
+    EXPECT_FALSE(hint.isEmpty());
+    EXPECT_EQ(page->Grid().HintAt(model.index(row, TAuftragStatistikModel::colAnzahl)),
+              TAuftragStatistikView::hNone);
+
+    // Finishing stops with the reason, as a warning titled for the voucher.
+    bool aborted = false;
+    const QStringList shown = Check(&aborted);
+    EXPECT_TRUE(aborted);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.front(), hint.replace('\n', QStringLiteral("\r\n")));
+}
+
 TEST_F(UebersichtTest, WithVouchersSwitchedOffTheVoucherEditIsHidden)
 {
     host.show();

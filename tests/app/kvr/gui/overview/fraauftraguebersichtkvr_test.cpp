@@ -751,6 +751,22 @@ TEST_F(UebersichtKvrLabTest, ACardBookingIsWithdrawnAtTheLabWhenTheCustomerGoesB
     EXPECT_TRUE(page->Views().zahlungAenderbar);
 }
 
+TEST_F(UebersichtKvrLabTest, ClosingTheShownPageWithdrawsItsBooking)
+{
+    page->cbxPaymentType->setCurrentIndex(page->cbxPaymentType->findText("Kreditkarte"));
+    {
+        test::ScriptedPrompter prompter;
+        page->PaymentClick();
+    }
+    ASSERT_TRUE(page->IsRegistered());
+    // A hidden page leaves the booking to the page that shows it.
+    page->CloseQuery(false);
+    EXPECT_TRUE(page->IsRegistered());
+    page->CloseQuery(true);
+    EXPECT_FALSE(page->IsRegistered());
+    EXPECT_EQ(LabRequestsFor("order.cancel").size(), 1);
+}
+
 TEST_F(UebersichtKvrLabTest, AFailedBookingLeavesTheOrderUnbooked)
 {
     page->cbxPaymentType->setCurrentIndex(page->cbxPaymentType->findText("Kreditkarte"));
@@ -789,6 +805,7 @@ TEST_F(UebersichtKvrLabTest, TheVoucherServicesUnreadableOrMissingAnswerIsAClear
 
     m_lab.SetFaults(QJsonObject{{"refuse", QJsonArray{"*"}}});
     ASSERT_TRUE(WaitUntilRefused(m_lab.ServicePort()));
+    ASSERT_TRUE(WaitUntilRefused(m_lab.UploadPort()));
     page->edtGutschein->setText("GS-4711");
     test::ScriptedPrompter prompter;
     page->AddGutschein();
