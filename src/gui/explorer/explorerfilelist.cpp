@@ -287,11 +287,12 @@ void TExplorerFileList::Resort()
 
 void TExplorerFileList::SetDisplay(TExplorerDisplay display)
 {
-    ApplyViewSettings(display, {});
+    ApplyViewSettings(display, m_skinProperties);
 }
 
 bool TExplorerFileList::ApplyViewSettings(TExplorerDisplay display, const QStringList& skinProperties)
 {
+    m_skinProperties = skinProperties;
     const TExplorerViewSettings wanted = TExplorerViewSettings::FromSkin(display, skinProperties);
     const bool changed = wanted != m_view || m_stack->currentWidget() == nullptr;
     m_view = wanted;

@@ -73,6 +73,7 @@ public:
     bool HasSortColumn() const;
     void ClearSortIndicators();
 
+    /// Switches the display with the sizes of the skin properties given last.
     void SetDisplay(TExplorerDisplay display);
     TExplorerDisplay Display() const { return m_view.Display; }
     /// Switches to `display` with its sizes from the skin's property lines of lstFiles; true when
@@ -130,6 +131,7 @@ private:
     TExplorerOverlayImagePreview* m_preview;
 
     TExplorerViewSettings m_view;
+    QStringList m_skinProperties;
     TExplorerSorting m_sorting = TExplorerSorting::FileName;
     std::array<TExplorerSortDirection, 3> m_directions{TExplorerSortDirection::Ascending,
                                                        TExplorerSortDirection::Ascending,

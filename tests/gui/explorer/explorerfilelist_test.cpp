@@ -207,6 +207,9 @@ TEST_F(ExplorerFileListTest, ExplorerSettingsTakeSortAndViewChangedTogether)
     settings.Display = TExplorerDisplay::Details;
     EXPECT_TRUE(m_list.ApplyExplorerSettings(settings, skin));
     EXPECT_EQ(Names(m_list.Files()).first(), QStringLiteral("a.jpg"));
+    // A display command keeps the skin's sizes.
+    m_list.SetDisplay(TExplorerDisplay::ThumbsLarge);
+    EXPECT_EQ(m_list.ThumbnailView().iconSize(), QSize(160, 120));
 }
 
 TEST_F(ExplorerFileListTest, ThumbnailsAreMadeOffTheGuiThreadAndArriveThroughTheEventLoop)
