@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,7 @@ public:
         double value = 5;
         bool malformed = false;
         QString error;
+        QString artikel;
         static Answer Of(TGutscheinStatus status, TGutscheinTyp type = TGutscheinTyp::Value, double value = 5)
         {
             Answer answer;
@@ -105,6 +108,8 @@ public:
                     answers.pop_front();
             }
         }
+        if (wait)
+            wait();
         if (answer.malformed)
             throw TGutscheinAnswerError(QStringLiteral("XML parse error at line 1, column 1: junk"));
         if (!answer.error.isEmpty())
@@ -114,6 +119,7 @@ public:
             gutschein.SetType(answer.type);
             gutschein.SetValue(answer.value);
             gutschein.SetSystem(true);
+            gutschein.SetArtikelNr(answer.artikel);
             gutschein.UpdateWert();
         } else {
             gutschein.Clear();
@@ -122,6 +128,8 @@ public:
     }
     std::deque<Answer> answers;
     std::atomic<int> calls{0};
+    /// Runs on the worker before the answer.
+    std::function<void()> wait;
 
 private:
     std::mutex m_mutex;
@@ -381,6 +389,34 @@ TEST_F(UebersichtTest, APercentVoucherIsCheckedAgainOnlyWhenItsAmountChanged)
     bild.SetAnzahl(12);
     page->AuftragChanged();
     EXPECT_EQ(gutscheine->calls, value);
+}
+
+TEST_F(UebersichtTest, APercentVoucherForOneArticleIsCheckedOnceMoreAfterThePricesAreRecomputed)
+{
+    Bild("P10", 10);
+    FakeGutscheinService::Answer answer =
+        FakeGutscheinService::Answer::Of(TGutscheinStatus::Ok, TGutscheinTyp::Percent, 10);
+    answer.artikel = QStringLiteral("P10");
+    gutscheine->answers = {answer};
+    EXPECT_TRUE(page->ApplyGutschein(QStringLiteral("GS-4711"), false, false));
+    EXPECT_EQ(gutscheine->calls, 2);
+}
+
+TEST_F(UebersichtTest, ThePageKeepsHandlingEventsWhileTheVoucherServiceWorks)
+{
+    Bild("P10", 10);
+    std::atomic<bool> served{false};
+    // The service answers only after the page's thread ran a queued call: a blocked thread never would.
+    gutscheine->wait = [&served] {
+        for (int i = 0; i < 2000 && !served; ++i)
+            QThread::msleep(5);
+    };
+    QTimer::singleShot(0, &host, [&served] { served = true; });
+    gutscheine->answers = {FakeGutscheinService::Answer::Of(TGutscheinStatus::Ok)};
+    test::ScriptedPrompter prompter;
+    EXPECT_TRUE(page->ApplyGutschein(QStringLiteral("GS-4711"), false, true));
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(host.isEnabled());
 }
 
 TEST_F(UebersichtTest, TheSavingPositionFollowsThePromotionTotal)
