@@ -1,9 +1,12 @@
 // The cart step on the default skin: a dozen positions as tiles, the count and total, and the way on
 // refused while the order holds no picture.
+#include <cmath>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,15 +61,42 @@ protected:
 
     std::shared_ptr<const IAuftragStatistikRechner> m_earlier = IAuftragStatistikRechner::Default();
 
+    /// A landscape of sky, sun, hills and water that differs with `seed`.
+    static QImage Landscape(int width, int height, int seed)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int hue = (seed * 47) % 360;
+        QLinearGradient sky(0, 0, 0, height * 0.6);
+        sky.setColorAt(0, QColor::fromHsv((hue + 200) % 360, 150, 230));
+        sky.setColorAt(1, QColor::fromHsv((hue + 20) % 360, 90, 255));
+        painter.fillRect(picture.rect(), sky);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 230, 140));
+        painter.drawEllipse(QPointF(width * (0.2 + 0.1 * (seed % 6)), height * 0.25), width * 0.08,
+                            width * 0.08);
+        for (int layer = 0; layer < 3; ++layer) {
+            QPainterPath hill;
+            hill.moveTo(0, height);
+            for (int x = 0; x <= width; x += width / 12)
+                hill.lineTo(x, height * (0.45 + 0.12 * layer) +
+                                   height * 0.08 * std::sin((x + seed * 60 + layer * 90) / (width / 4.0)));
+            hill.lineTo(width, height);
+            painter.setBrush(
+                QColor::fromHsv((hue + 90 + layer * 15) % 360, 120 + layer * 30, 150 - layer * 35));
+            painter.drawPath(hill);
+        }
+        painter.setBrush(QColor::fromHsv((hue + 190) % 360, 110, 170, 200));
+        painter.drawRect(QRectF(0, height * 0.82, width, height * 0.18));
+        return picture;
+    }
+
     void AddPositions(int count)
     {
-        const QColor colours[] = {Qt::red,        Qt::darkGreen, Qt::blue,
-                                  Qt::darkYellow, Qt::darkCyan,  Qt::magenta};
         for (int i = 0; i < count; ++i) {
             const QString file = folder.filePath(QStringLiteral("bild%1.jpg").arg(i));
-            QImage picture(i % 2 == 0 ? 300 : 200, i % 2 == 0 ? 200 : 300, QImage::Format_RGB32);
-            picture.fill(colours[i % 6]);
-            picture.save(file, "JPG");
+            Landscape(i % 2 == 0 ? 600 : 400, i % 2 == 0 ? 400 : 600, i).save(file, "JPG", 90);
             auto position = std::make_unique<TAuftragPositionBild>();
             position->SetArtikelNr(QStringLiteral("1015"));
             position->SetBezeichnung(i % 3 == 0 ? QStringLiteral("Foto 10x15 matt")
@@ -94,6 +124,8 @@ TEST_F(WarenkorbStepTest, ShowsTheOrdersPositionsInLinesOfTheSkinsCount)
     EXPECT_EQ(list.Positioning().Count, 4);
     EXPECT_EQ(list.Positions()[4]->pos(), QPoint(7, 100));
     EXPECT_EQ(list.geometry(), QRect(56, 104, 784, 480));
+    step.Preview().ClickPosition(*list.Positions()[5], Qt::NoModifier);
+    EXPECT_TRUE(step.PaintBox()->FindControl(QStringLiteral("btnPositionAktuellEdit"))->Visible());
 
     const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
     QDir().mkpath(screenshots);
