@@ -324,7 +324,9 @@ bool TExplorerFileList::ApplyExplorerSettings(const TPluginsUserSettingsExplorer
     const bool viewChanged = ApplyViewSettings(settings.Display, skinProperties);
     m_preview->SetPreviewOnHover(settings.PreviewOnHover);
     const bool changed = sortingChanged || directionChanged || viewChanged;
-    if (changed)
+    if (changed && !Folder().isEmpty())
+        Rebuild();
+    else if (changed)
         Resort();
     return changed;
 }

@@ -80,7 +80,7 @@ public:
     /// anything changed.
     bool ApplyViewSettings(TExplorerDisplay display, const QStringList& skinProperties);
     /// Takes sort order, direction, view and hover preview from the explorer settings; every part is
-    /// compared and taken, the list is ordered again when any changed. True when anything changed.
+    /// compared and taken, the folder is listed again when any changed. True when anything changed.
     bool ApplyExplorerSettings(const TPluginsUserSettingsExplorer& settings,
                                const QStringList& skinProperties);
     const TExplorerViewSettings& ViewSettings() const { return m_view; }

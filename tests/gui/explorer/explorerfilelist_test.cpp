@@ -195,7 +195,11 @@ TEST_F(ExplorerFileListTest, ExplorerSettingsTakeSortAndViewChangedTogether)
     settings.SortDirection = TExplorerSortDirection::Descending;
     settings.Display = TExplorerDisplay::ThumbsLarge;
     settings.PreviewOnHover = true;
+    Write(Path("f.jpg"), Jpeg(Landscape(64, 48, 10)), Day(9));
     EXPECT_TRUE(m_list.ApplyExplorerSettings(settings, skin));
+    EXPECT_EQ(Names(m_list.Files()).first(), QStringLiteral("f.jpg")) << "the folder is listed again";
+    QFile::remove(Path("f.jpg"));
+    m_list.Rebuild();
     EXPECT_EQ(m_list.Display(), TExplorerDisplay::ThumbsLarge);
     EXPECT_EQ(m_list.ThumbnailView().iconSize(), QSize(160, 120));
     EXPECT_EQ(m_list.Preview().PreviewWidth(), 400);
