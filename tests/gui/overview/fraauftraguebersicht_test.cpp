@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDomDocument>
 #include <QImage>
 #include <QImageReader>
@@ -514,6 +515,10 @@ TEST(FrmImageCutterTest, CutsThePicturesThatAllowItAndRefusesOnesOnTheCustomersD
     EXPECT_EQ(QImageReader(folder.filePath("cut.jpg")).size(), QSize(150, 100));
     EXPECT_EQ(QImageReader(folder.filePath("kept.jpg")).size(), QSize(300, 100));
     EXPECT_EQ(cutter.FileNameLabel().text(), "cut.jpg");
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    cutter.adjustSize();
+    EXPECT_TRUE(cutter.grab().save(screenshots + QStringLiteral("imagecutter.png")));
 
     add("P10", "extern.jpg", TAuftragPositionFileState::fsExternal);
     try {

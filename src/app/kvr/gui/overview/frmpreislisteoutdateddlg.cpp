@@ -11,6 +11,7 @@ TFrmPreislisteOutdatedDlg::TFrmPreislisteOutdatedDlg(QWidget* parent) : QDialog(
 {
     setObjectName(QStringLiteral("FrmPreislisteOutdatedDlg"));
     setWindowTitle(QStringLiteral("Preisliste aktualisieren"));
+    setMinimumWidth(400);
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(
         QStringLiteral("Die Preisliste enthält möglicherweise alte Preise und muss aktualisiert werden."),

@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "app/kvr/gui/overview/fraauftraguebersichtkvr.h"
 #include "app/kvr/gui/overview/fraauftraguebersichtkvrcontroller.h"
+#include "app/kvr/gui/overview/frmpreislisteoutdateddlg.h"
 #include "app/kvr/gui/overview/uebersichtkvrumgebung.h"
 #include "business/catalogue/artikelkatalog.h"
 #include "business/catalogue/haendler.h"
@@ -644,6 +646,20 @@ TEST(UebersichtKvrStepTest, ShowsAPricedOrderWithVoucherAndDeliveryAddress)
     QDir().mkpath(screenshots);
     EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("uebersicht.png")));
     QLocale::setDefault(QLocale::c());
+}
+
+TEST(FrmPreislisteOutdatedDlgTest, AsksWithItsTwoButtons)
+{
+    TFrmPreislisteOutdatedDlg dialog;
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Preisliste aktualisieren");
+    QStringList buttons;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        buttons << button->text();
+    EXPECT_EQ(buttons.join('|').toStdString(), "Jetzt Aktualisieren|Abbrechen");
+    dialog.adjustSize();
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(dialog.grab().save(screenshots + QStringLiteral("preislisteoutdated.png")));
 }
 
 /// The edition's overview against the lab simulator.
