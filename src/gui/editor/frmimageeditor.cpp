@@ -27,6 +27,7 @@
 #include "gui/editor/imageviewerbusycursor.h"
 #include "gui/editor/imageviewergeometry.h"
 #include "gui/editor/imageviewerpaintbox.h"
+#include "gui/editor/imageviewertoolicon.h"
 #include "gui/skin/urlopener.h"
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
@@ -50,24 +51,6 @@ public:
 private:
     QWidget& m_paintBox;
 };
-
-/// A toolbar picture from the icon theme, else the glyph drawn small.
-QIcon ToolIcon(const QString& themeName, const QString& glyph)
-{
-    QIcon icon = QIcon::fromTheme(themeName);
-    if (!icon.isNull())
-        return icon;
-    QPixmap pixmap(22, 22);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = painter.font();
-    font.setPixelSize(17);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0x23, 0x5a, 0x9c));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
 
 const char* const kAspectNames[4] = {"mnuAspectRatioEigenerAusschnitt", "mnuAspectRatioQuadratisch",
                                      "mnuAspectRatioPortrait", "mnuAspectRatioLandscape"};
@@ -135,7 +118,7 @@ void TFrmImageEditor::BuildToolBar()
     save->setObjectName(QStringLiteral("btnClose"));
     save->setText(QStringLiteral("Speichern"));
     save->setToolTip(QStringLiteral("Änderungen übernehmen und zurück zum Warenkorb"));
-    save->setIcon(ToolIcon(QStringLiteral("document-save"), QStringLiteral("✓")));
+    save->setIcon(TImageViewerToolIcon::Make(QStringLiteral("document-save"), QStringLiteral("✓")));
     connect(save, &QAction::triggered, this, [this] { Command([this] { Save(); }); });
 
     const auto add = [this, bar](const char* name, const QString& caption, const QString& hint,
@@ -148,22 +131,24 @@ void TFrmImageEditor::BuildToolBar()
     };
     add("btnCancel", QStringLiteral("Abbrechen"),
         QStringLiteral("Änderungen verwerfen und zurück zum Warenkorb"),
-        ToolIcon(QStringLiteral("dialog-cancel"), QStringLiteral("✗")), [this] { Cancel(); });
+        TImageViewerToolIcon::Make(QStringLiteral("dialog-cancel"), QStringLiteral("✗")),
+        [this] { Cancel(); });
     add("btnReset", QStringLiteral("Zurücksetzen"), QStringLiteral("Änderungen rückgängig machen"),
-        ToolIcon(QStringLiteral("edit-undo"), QStringLiteral("↶")), [this] { Reset(); });
-    QAction* help =
-        add("btnHilfe", QStringLiteral("Hilfe"), QString(),
-            ToolIcon(QStringLiteral("help-contents"), QStringLiteral("?")), [this] { ShowHelp(); });
+        TImageViewerToolIcon::Make(QStringLiteral("edit-undo"), QStringLiteral("↶")), [this] { Reset(); });
+    QAction* help = add("btnHilfe", QStringLiteral("Hilfe"), QString(),
+                        TImageViewerToolIcon::Make(QStringLiteral("help-contents"), QStringLiteral("?")),
+                        [this] { ShowHelp(); });
     help->setShortcut(QKeySequence(Qt::Key_F1));
     help->setShortcutContext(Qt::WindowShortcut);
     bar->addSeparator();
     add("btnZoomIn", QStringLiteral("Zoom"), QStringLiteral("Ansicht vergrößern"),
-        ToolIcon(QStringLiteral("zoom-in"), QStringLiteral("+")), [this] { ZoomIn(); });
+        TImageViewerToolIcon::Make(QStringLiteral("zoom-in"), QStringLiteral("+")), [this] { ZoomIn(); });
     add("btnZoomOut", QStringLiteral("Zoom"), QStringLiteral("Ansicht verkleinern"),
-        ToolIcon(QStringLiteral("zoom-out"), QStringLiteral("−")), [this] { ZoomOut(); });
+        TImageViewerToolIcon::Make(QStringLiteral("zoom-out"), QStringLiteral("−")), [this] { ZoomOut(); });
     bar->addSeparator();
     add("btnRotate", QStringLiteral("Drehen"), QStringLiteral("Bild um 90° im Uhrzeigersinn drehen"),
-        ToolIcon(QStringLiteral("object-rotate-right"), QStringLiteral("↻")), [this] { Rotate(); });
+        TImageViewerToolIcon::Make(QStringLiteral("object-rotate-right"), QStringLiteral("↻")),
+        [this] { Rotate(); });
 
     m_mnuTools = new QMenu(this);
     const auto item = [this](QMenu* menu, const char* name, const QString& caption,
@@ -198,13 +183,13 @@ void TFrmImageEditor::BuildToolBar()
     tools->setObjectName(QStringLiteral("btnTools"));
     tools->setText(QStringLiteral("Werkzeuge"));
     tools->setToolTip(QStringLiteral("Bearbeitungsfunktionen und Filter"));
-    tools->setIcon(ToolIcon(QStringLiteral("tools"), QStringLiteral("✎")));
+    tools->setIcon(TImageViewerToolIcon::Make(QStringLiteral("tools"), QStringLiteral("✎")));
     tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     connect(tools, &QToolButton::clicked, this,
             [this, tools] { m_mnuTools->popup(tools->mapToGlobal(QPoint(0, tools->height() + 3))); });
     bar->addWidget(tools);
     add("btnCut", QStringLiteral("Ausschneiden"), QStringLiteral("Ausschnitt anwenden"),
-        ToolIcon(QStringLiteral("transform-crop"), QStringLiteral("✂")), [this] { Cut(); });
+        TImageViewerToolIcon::Make(QStringLiteral("transform-crop"), QStringLiteral("✂")), [this] { Cut(); });
     bar->addSeparator();
 
     m_mnuAspectRatio = new QMenu(this);
@@ -222,7 +207,7 @@ void TFrmImageEditor::BuildToolBar()
     for (int i = 0; i < 4; ++i) {
         QAction* action = AddAction(QString::fromLatin1(kAspectNames[i]), captions[i], hints[i]);
         action->setCheckable(true);
-        action->setIcon(ToolIcon(QString(), glyphs[i]));
+        action->setIcon(TImageViewerToolIcon::Make(QString(), glyphs[i]));
         group->addAction(action);
         m_mnuAspectRatio->addAction(action);
         const int mode = modes[i];
@@ -240,7 +225,7 @@ void TFrmImageEditor::BuildToolBar()
     m_btnAspectRatio->setIcon(m_aspectItems[0]->icon());
     bar->addWidget(m_btnAspectRatio);
     m_btn2vs3 = add("btn2vs3", QStringLiteral("Format 2:3"), QString(),
-                    ToolIcon(QString(), QStringLiteral("⅔")), [this] { Toggle2To3(); });
+                    TImageViewerToolIcon::Make(QString(), QStringLiteral("⅔")), [this] { Toggle2To3(); });
     m_btn2vs3->setCheckable(true);
 }
 

@@ -20,6 +20,7 @@
 #include "gui/editor/imageviewerbusycursor.h"
 #include "gui/editor/imageviewergeometry.h"
 #include "gui/editor/imageviewerpaintbox.h"
+#include "gui/editor/imageviewertoolicon.h"
 #include "system/exception.h"
 #include "system/filetools.h"
 #include "system/logfile.h"
@@ -44,7 +45,9 @@ TFrmImageViewer::TFrmImageViewer(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     m_toolBar = new QToolBar(this);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_btnClose = m_toolBar->addAction(QStringLiteral("Schließen"));
+    m_btnClose =
+        m_toolBar->addAction(TImageViewerToolIcon::Make(QStringLiteral("window-close"), QStringLiteral("✕")),
+                             QStringLiteral("Schließen"));
     connect(m_btnClose, &QAction::triggered, this, &QDialog::accept);
 
     m_scbMain = new QScrollArea(this);
