@@ -23,6 +23,7 @@
 #include "business/transfer/auftraghttpsender.h"
 #include "gui/overview/auftragstatistikview.h"
 #include "gui/overview/gutscheinservice.h"
+#include "gui/skin/skinguipaintbox.h"
 #include "support/auftragsenderfixture.h"
 #include "support/scriptedprompter.h"
 #include "support/settingsfixture.h"
@@ -645,6 +646,18 @@ TEST(UebersichtKvrStepTest, ShowsAPricedOrderWithVoucherAndDeliveryAddress)
     const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
     QDir().mkpath(screenshots);
     EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("uebersicht.png")));
+
+    // Card payment shows its button and greys the disc and export buttons; direct debit its bank fields.
+    QComboBox& payment = *step.Controller().cbxPaymentType;
+    payment.setCurrentIndex(payment.findText("Kreditkarte"));
+    EXPECT_TRUE(step.PaintBox()->FindControl("btnPayment")->Visible());
+    EXPECT_FALSE(step.PaintBox()->FindControl("btnNext")->Enabled());
+    EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("uebersicht-kreditkarte.png")));
+    payment.setCurrentIndex(payment.findText("Bankeinzug"));
+    EXPECT_TRUE(step.Controller().edtBankKontoNr->isVisible());
+    EXPECT_TRUE(step.PaintBox()->FindControl("lblBankKontoNr")->Visible());
+    EXPECT_FALSE(step.PaintBox()->FindControl("btnPayment")->Visible());
+    EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("uebersicht-bankeinzug.png")));
     QLocale::setDefault(QLocale::c());
 }
 
