@@ -64,10 +64,11 @@ TFraAuftragWarenkorbController::TFraAuftragWarenkorbController(TImageListView& l
         });
     });
     m_list.SetOnKeyDown([this](int key) {
-        if (key == Qt::Key_Delete) {
-            DeleteSelectedAndNotify();
-            UpdateButtons();
-        }
+        if (key == Qt::Key_Delete)
+            GuardEntry([this] {
+                DeleteSelectedAndNotify();
+                UpdateButtons();
+            });
     });
 }
 

@@ -158,7 +158,21 @@ void TFraAuftragWarenkorbKvr::SetImageEditor(IPositionImageEditor* editor)
 void TFraAuftragWarenkorbKvr::SetKatalog(std::shared_ptr<const TArtikelKatalog> katalog)
 {
     m_katalog = std::move(katalog);
+    m_katalogGiven = true;
     m_browser->SetKatalog(m_katalog);
+}
+
+void TFraAuftragWarenkorbKvr::ArtikelRepositoryChanged(void* sender)
+{
+    TFraAuftragPlainStep::ArtikelRepositoryChanged(sender);
+    if (!m_controller)
+        return;
+    if (!m_katalogGiven) {
+        m_katalog = TArtikelRepository::Instance().CurrentKatalog();
+        m_browser->SetKatalog(m_katalog);
+    }
+    RefreshArtikelBrowser(true);
+    m_controller->RefreshPrices();
 }
 
 void TFraAuftragWarenkorbKvr::RefreshArtikelBrowser(bool selectDefault)

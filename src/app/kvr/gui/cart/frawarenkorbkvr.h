@@ -37,6 +37,8 @@ public:
     void CreateSkinControls() override;
     void ShowTask() override;
     void AuftragChanged(void* sender) override;
+    /// A reloaded catalogue: the position editor's chooser and the prices follow it.
+    void ArtikelRepositoryChanged(void* sender) override;
 
     /// The editor and viewer of the tiles' pictures (not owned); the program's own unless set.
     void SetImageEditor(IPositionImageEditor* editor);
@@ -70,6 +72,8 @@ private:
     TFraArtikelBrowser* m_browser;
     TFraArtikelAuspraegungAuswahl* m_options;
     std::shared_ptr<const TArtikelKatalog> m_katalog;
+    /// The catalogue was given by SetKatalog, not taken from the repository.
+    bool m_katalogGiven = false;
     IPositionImageEditor* m_imageEditor = nullptr;
     std::unique_ptr<TFraAuftragWarenkorbPositionEditingController> m_positionEditor;
     std::unique_ptr<TFraAuftragWarenkorbController> m_controller;
