@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "gui/skin/skinguipaintbox.h"
 #include "settings/user/usersettings.h"
 #include "support/auftraghomefixture.h"
+#include "support/auftragsenderfixture.h"
 #include "support/scriptedprompter.h"
 #include "system/exception.h"
 
@@ -259,6 +261,79 @@ TEST_F(DirectoryExportEndPageTest, EndsTheOrderAfterAskingAboutTheConfirmation)
     next->OnClick(*next);
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(Button(page, "btnPrint") != nullptr);
+    page.SetAuftrag(nullptr);
+}
+
+/// The export page against the lab simulator, which answers the voucher's spending.
+class DirectoryExportPageLabTest : public test::AuftragSenderLabTest
+{
+};
+
+TEST_F(DirectoryExportPageLabTest,
+       ARetryAfterAFailureBehindTheVoucherNeitherSpendsItAgainNorListsTheFolderTwice)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    TApplicationSettings::Instance().UserSettings().DirectoryExport().Directory = target.path();
+    TApplicationSettings::Instance().UserSettings().DirectoryExport().DirectorySelection =
+        Selection::dsAutomatic;
+    TAuftrag& auftrag = MakeAuftrag(1);
+    auftrag.Gutschein().SetNr(QStringLiteral("KVR10P"));
+    TFraAuftragFinishDirectoryExportKvr page(nullptr, QStringLiteral("FraAuftragFinishDirectoryExport"),
+                                             QStringLiteral("TFraAuftragFinishDirectoryExportKvr"),
+                                             QStringLiteral("layout_directoryexport.xml"),
+                                             QStringLiteral("Auftrag exportieren"), 0);
+    page.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+    page.resize(1024, 700);
+    page.SetAuftrag(&auftrag);
+    int ends = 0;
+    int next = 0;
+    page.OnNext = [&](TFraAuftragTask&) {
+        ++next;
+        ++ends;
+    };
+    page.OnStateChanged = [&](TFraAuftragTask&) { ++ends; };
+    // The first run fails at the first file after the picture, once the voucher is spent.
+    int run = 0;
+    page.Controller().SetExporterFactory(
+        [&run](TAuftrag& order, const QString& folder, std::int32_t auftragNr, std::int32_t haendlerNr) {
+            auto exporter = std::make_unique<TAuftragDirectoryExporter>(order, folder, auftragNr, haendlerNr);
+            if (++run == 1) {
+                TDirectoryExportFileOps ops = TDirectoryExportFileOps::Default();
+                ops.copyFile = [copies = 0, copy = ops.copyFile](const QString& source,
+                                                                 const QString& to) mutable {
+                    if (++copies == 2)
+                        throw Exception(
+                            QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr verfügbar."));
+                    copy(source, to);
+                };
+                exporter->SetFileOps(ops);
+            }
+            return exporter;
+        });
+    const auto waitForTheEnd = [&] {
+        const int before = ends;
+        QEventLoop loop;
+        for (int i = 0; i < 40000 && ends == before; ++i)
+            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    };
+    ends = 0;
+    page.ShowTask(); // automatic: the export starts at once and reports its state
+    waitForTheEnd();
+    ASSERT_EQ(next, 0) << Rows(page.Grid()).join('\n').toStdString();
+    ASSERT_EQ(page.Controller().Exporter()->Status(), TAuftragDirectoryExporterStatus::Fehler);
+    EXPECT_TRUE(auftrag.Gutschein().Used());
+    EXPECT_EQ(LabRequestsFor(QStringLiteral("bon.use")).size(), 1);
+
+    auto retry = Button(page, "btnRetry");
+    ASSERT_TRUE(retry->Visible());
+    retry->OnClick(*retry);
+    waitForTheEnd();
+    ASSERT_EQ(next, 1) << Rows(page.Grid()).join('\n').toStdString();
+    EXPECT_EQ(LabRequestsFor(QStringLiteral("bon.use")).size(), 1);
+    const QString folder = page.Controller().Exporter()->ExportFolder();
+    EXPECT_EQ(auftrag.ExportMediumDir(), QFileInfo(folder).fileName());
+    EXPECT_FALSE(auftrag.ExportMediumDir().contains(QLatin1Char(';')));
     page.SetAuftrag(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,12 @@ protected:
     void AddBild(const QString& name, const QColor& colour)
     {
         QImage image(480, 320, QImage::Format_RGB32);
-        image.fill(colour);
+        QPainter painter(&image);
+        QRadialGradient gradient(160, 120, 360);
+        gradient.setColorAt(0, colour.lighter(160));
+        gradient.setColorAt(1, colour.darker(220));
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
         const QString path = QDir(m_work.path()).filePath(name);
         ASSERT_TRUE(image.save(path, "JPG"));
         m_files << path;
