@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -444,6 +445,39 @@ TEST_F(UebersichtTest, TheSavingPositionFollowsThePromotionTotal)
     Bild("P10", 10);
     page->RecalcSummary();
     EXPECT_FALSE(auftrag.FindPosition(QStringLiteral("1003")));
+}
+
+TEST_F(UebersichtTest, TheGridsHintFollowsThePointerOncePerKindOfCell)
+{
+    Bild("AKT", 10);
+    Bild("P10", 10);
+    page->RecalcSummary();
+    TAuftragStatistikView& grid = page->Grid();
+    grid.setGeometry(0, 0, 540, 236);
+    host.resize(600, 300);
+    host.show();
+    const auto move = [&grid](int row, int column) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, column));
+        const QPointF at = cell.center();
+        QMouseEvent event(QEvent::MouseMove, at, grid.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grid.viewport(), &event);
+        return grid.ShownHint();
+    };
+    EXPECT_EQ(move(0, TAuftragStatistikModel::colPreis), TAuftragStatistikView::hAktionsPreis);
+    const int saving = [&] {
+        for (int i = 0; i < grid.model()->rowCount(); ++i)
+            if (grid.model()->index(i, 0).data(TAuftragStatistikModel::KategorieRole).toString() == "4")
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(saving, 0);
+    EXPECT_EQ(move(saving, TAuftragStatistikModel::colArtikel), TAuftragStatistikView::hAktionen);
+    EXPECT_EQ(move(1, TAuftragStatistikModel::colAnzahl), TAuftragStatistikView::hNone);
+    EXPECT_EQ(move(0, TAuftragStatistikModel::colPreis), TAuftragStatistikView::hAktionsPreis);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&grid, &leave);
+    EXPECT_EQ(grid.ShownHint(), TAuftragStatistikView::hNone);
 }
 
 TEST_F(UebersichtTest, AVoucherThatDoesNotApplyIsRedInTheGridWithItsReasonAsHint)
