@@ -108,6 +108,31 @@ TEST_F(FrmImageEditorTest, SavedPictureEqualsTheImageCoresOperationsOnTheFullFil
     EXPECT_TRUE(result == reference);
 }
 
+TEST_F(FrmImageEditorTest, LargePictureIsShownReducedAndSavedAtFullSize)
+{
+    const QString file = Jpeg(QStringLiteral("gross.jpg"), 4000, 3000);
+    auto editor = Editor(file);
+    const TImageEditDocument& document = editor->Document();
+    EXPECT_EQ(document.Size(), QSize(4000, 3000));
+    EXPECT_LT(document.Preview().width(), 4000);
+    EXPECT_GE(document.Preview().width(), editor->DisplayBitmap().width());
+    editor->ApplyColourFilter(TImageEditColourFilter::Grayscale);
+    const TImageRect& image = editor->ImageRect();
+    editor->SetCropFrame({image.left + 10, image.top + 10, image.left + 210, image.top + 110});
+    const TImageRect crop = editor->CropRectInImage();
+    editor->Save();
+    EXPECT_EQ(document.Size(), QSize(crop.Width(), crop.Height()));
+    EXPECT_LT(document.Preview().width(), crop.Width());
+    const QImage result = editor->Result();
+    Magick::Image expected;
+    TMagickImageIo::Read(expected, file);
+    expected.crop(Magick::Geometry(crop.Width(), crop.Height(), crop.left, crop.top));
+    expected.repage();
+    TImageFilter filter;
+    filter.Grayscale(expected);
+    EXPECT_TRUE(result == TMagickImageIo::ToQImage(expected, QImage::Format_RGB888));
+}
+
 TEST_F(FrmImageEditorTest, ExifOrientationIsAppliedAndNotCarriedOver)
 {
     QImage halves(300, 200, QImage::Format_RGB32);
