@@ -139,6 +139,7 @@ TExplorerFileList::TExplorerFileList(QWidget* parent)
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(TExplorerFileModel::ColumnName, QHeaderView::Stretch);
     header->setStretchLastSection(false);
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {

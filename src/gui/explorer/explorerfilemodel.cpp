@@ -82,8 +82,8 @@ QVariant TExplorerFileModel::data(const QModelIndex& index, int role) const
         default:
             return {};
         }
-    case Qt::ToolTipRole:
-        return {};
+    case Qt::TextAlignmentRole:
+        return index.column() == ColumnSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case PathRole:
         return entry.Path;
     case ModifiedRole:

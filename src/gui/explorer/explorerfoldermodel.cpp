@@ -1,6 +1,7 @@
 #include "gui/explorer/explorerfoldermodel.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace kvr {
@@ -160,8 +161,8 @@ bool TExplorerFolderModel::hasChildren(const QModelIndex& parent) const
         return !node->children.empty();
     if (node->fetched)
         return !node->children.empty();
-    // Offer the expander without reading the folder; fetchMore finds out.
-    return QFileInfo(node->path).isReadable();
+    // Only the first entry is read; the folder itself is listed when it is expanded.
+    return QDirIterator(node->path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks).hasNext();
 }
 
 bool TExplorerFolderModel::canFetchMore(const QModelIndex& parent) const

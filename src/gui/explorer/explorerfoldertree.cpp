@@ -37,7 +37,7 @@ bool TExplorerFolderTree::BrowseToFolder(const QString& path)
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         expand(up);
     setCurrentIndex(index);
-    scrollTo(index);
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
 }
 

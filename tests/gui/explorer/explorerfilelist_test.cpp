@@ -336,6 +336,8 @@ TEST(ExplorerScreenshotTest, AFolderOfPhotosAsThumbnails)
     const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
     QDir().mkpath(screenshots);
     EXPECT_TRUE(list.grab().save(screenshots + QStringLiteral("explorer.png")));
+    list.SetDisplay(TExplorerDisplay::Details);
+    EXPECT_TRUE(list.grab().save(screenshots + QStringLiteral("explorer_details.png")));
 }
 
 } // namespace

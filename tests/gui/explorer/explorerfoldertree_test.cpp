@@ -41,6 +41,13 @@ TEST(ExplorerFolderTreeTest, BrowsesToAFolderThroughItsVisibleParentsAndReportsI
     EXPECT_FALSE(tree.BrowseToFolder(root.filePath("Fotos/.cache")));
     EXPECT_EQ(tree.CurrentFolder(), QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
 
+    tree.resize(320, 420);
+    tree.show();
+    tree.BrowseToFolder(target);
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(tree.grab().save(screenshots + QStringLiteral("explorer_tree.png")));
+
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(&tree, &del);
     EXPECT_TRUE(del.isAccepted());
