@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/kvr/gui/cart/frawarenkorbkvr.h"
+#include "app/kvr/gui/fileselection/fraauftragcustomkvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishburncd2kvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishburncdkvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishdirectoryexport2kvr.h"
@@ -89,6 +90,8 @@ TFraAuftrag::TFraAuftrag(QWidget* parent) : QWidget(parent)
         const QString title = QString::fromUtf8(info.title);
         if (i == stWarenkorb)
             m_steps[i] = new TFraAuftragWarenkorbKvr(this, name, className, skinFile, title, info.buttons);
+        else if (i == stCustom)
+            m_steps[i] = new TFraAuftragCustomKvr(this, name, className, skinFile, title, info.buttons);
         else if (i == stUebersicht)
             m_steps[i] = new TFraAuftragUebersichtKvr(this, name, className, skinFile, title, info.buttons);
         else if (i == stFinishUpload)

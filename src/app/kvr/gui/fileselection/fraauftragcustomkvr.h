@@ -1,0 +1,134 @@
+#pragma once
+
+// The file-selection step of an order: pictures chosen from the disk become positions.
+
+#include <memory>
+
+#include <QStringList>
+
+#include "app/kvr/gui/workflow/fraauftragplainstep.h"
+#include "gui/fileselection/auftragcustomaddcontroller.h"
+
+class QComboBox;
+class QFileSystemModel;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+class QTreeView;
+
+namespace kvr {
+
+class TArtikel;
+class TFraAuftragWarenkorbController;
+class TFraAuftragWarenkorbGlobalImageCache;
+class TImageColorspaceConversion;
+class TImageListView;
+class TSkinGuiButton;
+class TSkinGuiLabel;
+
+/// The step in which the customer browses the folders, picks pictures, chooses article and quantity
+/// and adds them as image positions, seeing the order's tiles and totals; done leads back to the cart
+/// once the pictures have their working copies.
+class TFraAuftragCustomKvr : public TFraAuftragPlainStep, private IAuftragCustomAddInput
+{
+    Q_OBJECT
+
+public:
+    /// The articles offered, in the order shown.
+    using ArtikelSource = std::function<std::vector<std::shared_ptr<const TArtikel>>()>;
+
+    TFraAuftragCustomKvr(QWidget* parent, const QString& name, const QString& className,
+                         const QString& skinFile, const QString& title, int buttons);
+    ~TFraAuftragCustomKvr() override;
+
+    void CreateSkinControls() override;
+    void InitializeTask() override;
+    void ShowTask() override;
+    void HideTask() override;
+    void AuftragChanged(void* sender) override;
+    void CancelAction() override;
+    bool CanCancelAction() const override { return true; }
+    /// The folder is kept for the next order; on closing the program the cart is saved after the
+    /// pending files were imported.
+    void CloseQuery(bool closing, bool& canClose) override;
+
+    void btnAddClick();
+    void btnAddAllClick();
+    /// Imports the pending files and goes back to the cart; an abort keeps the step open.
+    void btnNextClick();
+    void btnIndexPrintClick();
+    void btnArtikelDetailsClick();
+    /// Files and folders dropped onto the step.
+    void AddDroppedFiles(const QStringList& paths);
+
+    /// Shows `folder` in the tree and its pictures in the list.
+    void BrowseToFolder(const QString& folder);
+    QString GetCurrentFolder() const;
+    /// Copies the pending files into the temp folder, the popup's progress starting at `progressStart`.
+    void ImportFiles(int progressStart);
+    void UpdateAuftragLabels();
+    /// Offers the articles again for the order and the group filter; `select` chooses the preselected
+    /// or the default article.
+    void ResetArtikelBrowsers(bool select);
+    /// After the order's product line changed the article list is rebuilt, keeping the chosen one.
+    void RefreshArtikel();
+
+    TAuftragCustomAddController& AddController() { return *m_add; }
+    TFraAuftragWarenkorbController* Controller() const { return m_controller.get(); }
+    TImageListView& Preview() const { return *m_preview; }
+    QListWidget& FileList() const { return *m_files; }
+    QTreeView& FolderTree() const { return *m_tree; }
+    QLineEdit& AnzahlEdit() const { return *m_edtAnzahl; }
+    QComboBox& ArtikelBrowser() const { return *m_artikelBrowser; }
+    QTimer& AfterShowTimer() const { return *m_tmAfterShow; }
+    void SetArtikelSource(ArtikelSource source) { m_artikelSource = std::move(source); }
+    /// Lends the tiles' thumbnails to the cart and borrows its (not owned).
+    void SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCache* cache);
+    /// The text of "lblFilesSelected".
+    QString FilesSelectedText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // IAuftragCustomAddInput
+    QString AnzahlText() const override;
+    QWidget* AnzahlControl() const override;
+    const TArtikel* Artikel() const override;
+    QWidget* ArtikelControl() const override;
+    bool OptionsHaveArtikel() const override { return false; }
+    void ValidateOptions() const override {}
+    QString OptionText() const override { return {}; }
+
+    void EnsureController();
+    void FillFileList(const QString& folder);
+    void SelectionChanged();
+    void ArtikelChanged();
+    void PositionAdded(TAuftragPositionBild& position, const QString& sourceFile);
+    QStringList SelectedNames() const;
+    QString TempFolder() const;
+
+    TImageListView* m_preview;
+    QTreeView* m_tree;
+    QFileSystemModel* m_treeModel;
+    QListWidget* m_files;
+    QLineEdit* m_edtAnzahl;
+    QComboBox* m_artikelBrowser;
+    QWidget* m_options;
+    QTimer* m_tmAfterShow;
+    QString m_folder;
+    std::vector<std::shared_ptr<const TArtikel>> m_artikel;
+    ArtikelSource m_artikelSource;
+    std::unique_ptr<TAuftragCustomAddController> m_add;
+    std::unique_ptr<TImageColorspaceConversion> m_conversion;
+    std::unique_ptr<TFraAuftragWarenkorbController> m_controller;
+    TFraAuftragWarenkorbGlobalImageCache* m_cache = nullptr;
+    std::shared_ptr<TSkinGuiLabel> m_lblAnzahl;
+    std::shared_ptr<TSkinGuiLabel> m_lblPreis;
+    std::shared_ptr<TSkinGuiLabel> m_lblFilesSelected;
+    std::shared_ptr<TSkinGuiButton> m_btnIndexPrint;
+    std::shared_ptr<TSkinGuiButton> m_btnArtikelDetails;
+    bool m_filterInstalled = false;
+};
+
+} // namespace kvr

@@ -1,0 +1,284 @@
+// The file-selection step on the default skin: a folder of photos, adding the selection, all files or a
+// dropped folder with their working copies, and the way back to the cart.
+#include "app/kvr/gui/fileselection/fraauftragcustomkvr.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QValidator>
+
+#include "business/catalogue/artikel.h"
+#include "business/order/auftrag.h"
+#include "business/order/iauftragstatistikrechner.h"
+#include "gui/cart/frawarenkorbcontroller.h"
+#include "gui/cart/imagelistview.h"
+#include "support/scopedlog.h"
+#include "support/scriptedprompter.h"
+
+namespace kvr {
+namespace {
+
+/// Sums quantity times unit price over the image positions.
+class PlainRechner : public IAuftragStatistikRechner
+{
+public:
+    TAuftragSumme Berechne(const TAuftrag& auftrag, bool, bool, const QString&, const QString&) const override
+    {
+        TAuftragSumme summe;
+        for (const auto& position : auftrag.GetBildPositionen()) {
+            summe.total += position->Anzahl() * position->Preis();
+            summe.count += position->Anzahl();
+        }
+        return summe;
+    }
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::shared_ptr<const TArtikel> MakeArtikel(const QString& number, const QString& name, double preis,
+                                            bool isDefault)
+{
+    auto artikel = std::make_shared<TArtikel>();
+    artikel->SetNumber(number);
+    artikel->SetName(name);
+    artikel->SetPreis(preis);
+    artikel->SetActive(true);
+    artikel->SetDefault(isDefault);
+    artikel->SetWidth(10);
+    artikel->SetHeight(15);
+    return artikel;
+}
+
+class FileSelectionStepTest : public testing::Test
+{
+protected:
+    FileSelectionStepTest()
+        : step(nullptr, QStringLiteral("FraAuftragCustom"), QStringLiteral("TFraAuftragCustomKvr"),
+               QStringLiteral("layout_detail.xml"), QStringLiteral("Bilder auswählen"), 0)
+    {
+        photos = root.filePath(QStringLiteral("Fotos"));
+        temp = root.filePath(QStringLiteral("work/temp/"));
+        QDir().mkpath(photos);
+        step.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+        step.resize(1024, 700);
+        step.SetAuftrag(&auftrag);
+        step.SetArtikelSource([] {
+            return std::vector<std::shared_ptr<const TArtikel>>{
+                MakeArtikel(QStringLiteral("1015"), QStringLiteral("Foto 10x15 matt"), 0.19, false),
+                MakeArtikel(QStringLiteral("1013"), QStringLiteral("Foto 10x13 glänzend"), 0.17, true)};
+        });
+        step.AddController().SetTempFolder(temp);
+        step.AddController().SetProgramFolder(root.filePath(QStringLiteral("kalvaro")));
+        step.AddController().SetWorkingFolder(root.filePath(QStringLiteral("work")));
+        step.AddController().SetSpaceCheck([](qint64) { return true; });
+        step.AddController().SetStatusFactory({});
+        step.AddController().SetArtikelLookup([](const QString&) { return nullptr; });
+        step.AddController().SetSizeCheck(
+            [](int, int, const TImageSizeArticle&, const QString&) { return 0; });
+        IAuftragStatistikRechner::SetDefault(std::make_shared<PlainRechner>());
+    }
+    ~FileSelectionStepTest() override { IAuftragStatistikRechner::SetDefault(m_earlier); }
+
+    /// Photos with a sky, a hill and a sun, each in its own light.
+    void MakePhotos(int count)
+    {
+        const QColor skies[] = {QColor(120, 170, 230), QColor(250, 180, 120), QColor(90, 110, 170),
+                                QColor(170, 210, 240), QColor(230, 140, 160), QColor(140, 200, 190)};
+        for (int i = 0; i < count; ++i) {
+            QImage photo(i % 3 == 2 ? 600 : 900, i % 3 == 2 ? 900 : 600, QImage::Format_RGB32);
+            QPainter painter(&photo);
+            painter.fillRect(photo.rect(), skies[i % 6]);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(60 + 20 * i, 140, 70));
+            painter.drawEllipse(QPoint(photo.width() / 3, photo.height()), photo.width(), photo.height() / 2);
+            painter.setBrush(QColor(255, 230, 120));
+            painter.drawEllipse(QPoint(photo.width() * 3 / 4, photo.height() / 4), 60, 60);
+            painter.end();
+            photo.save(
+                QDir(photos).filePath(QStringLiteral("Urlaub %1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'))),
+                "JPEG");
+        }
+    }
+
+    void Show()
+    {
+        step.ShowTask();
+        step.BrowseToFolder(photos);
+    }
+
+    void SelectRows(const QList<int>& rows)
+    {
+        for (int row : rows)
+            step.FileList().item(row)->setSelected(true);
+    }
+
+    std::shared_ptr<const IAuftragStatistikRechner> m_earlier = IAuftragStatistikRechner::Default();
+    test::ScopedLog log;
+    QTemporaryDir root;
+    QString photos;
+    QString temp;
+    TAuftrag auftrag;
+    TFraAuftragCustomKvr step;
+};
+
+TEST_F(FileSelectionStepTest, AddsTheSelectedPhotosAsPositionsWithWorkingCopies)
+{
+    MakePhotos(6);
+    const QByteArray before = ReadAll(QDir(photos).filePath(QStringLiteral("Urlaub 02.jpg")));
+    test::ScriptedPrompter prompter;
+    Show();
+    ASSERT_EQ(step.FileList().count(), 6);
+    EXPECT_EQ(step.ArtikelBrowser().currentText(), QStringLiteral("Foto 10x13 glänzend"));
+    EXPECT_EQ(step.FilesSelectedText(), QStringLiteral("0 Bilder ausgewählt"));
+    SelectRows({1, 3});
+    EXPECT_EQ(step.FilesSelectedText(), QStringLiteral("2 Bilder ausgewählt"));
+    step.AnzahlEdit().setText(QStringLiteral("3"));
+    step.btnAddClick();
+
+    const auto positions = auftrag.GetBildPositionen();
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0]->FilenameOriginal(), QDir(photos).filePath(QStringLiteral("Urlaub 02.jpg")));
+    EXPECT_EQ(positions[0]->Anzahl(), 3);
+    EXPECT_EQ(positions[0]->ArtikelNr(), QStringLiteral("1013"));
+    // The working copies are in the temp folder, byte for byte; the customer's photos are untouched.
+    EXPECT_EQ(positions[0]->FileState(), TAuftragPositionFileState::fsCopied);
+    EXPECT_TRUE(positions[0]->GetFullFileName().startsWith(temp))
+        << positions[0]->GetFullFileName().toStdString();
+    EXPECT_EQ(ReadAll(positions[0]->GetFullFileName()), before);
+    EXPECT_EQ(ReadAll(positions[1]->GetFullFileName()),
+              ReadAll(QDir(photos).filePath(QStringLiteral("Urlaub 04.jpg"))));
+    EXPECT_EQ(ReadAll(QDir(photos).filePath(QStringLiteral("Urlaub 02.jpg"))), before);
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(step.Preview().Positions().size(), 2);
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
+
+    step.Controller()->WaitForThumbnails();
+    QApplication::processEvents();
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("fileselection.png")));
+}
+
+TEST_F(FileSelectionStepTest, AddAllSelectsEveryFileAndAddAddsThem)
+{
+    MakePhotos(4);
+    test::ScriptedPrompter prompter;
+    Show();
+    step.btnAddAllClick();
+    EXPECT_EQ(step.FilesSelectedText(), QStringLiteral("4 Bilder ausgewählt"));
+    EXPECT_EQ(auftrag.GetBildPositionCount(), 0);
+    step.btnAddClick();
+    EXPECT_EQ(auftrag.GetBildPositionCount(), 4);
+    EXPECT_EQ(auftrag.GetGesamtAnzahl(), 4);
+}
+
+TEST_F(FileSelectionStepTest, TheQuantityTakesOneToThreeDigits)
+{
+    const QValidator* validator = step.AnzahlEdit().validator();
+    ASSERT_NE(validator, nullptr);
+    struct Case
+    {
+        QString text;
+        QValidator::State state;
+    };
+    for (const Case& c : {Case{"1", QValidator::Acceptable}, Case{"999", QValidator::Acceptable},
+                          Case{"1000", QValidator::Invalid}, Case{"a", QValidator::Invalid},
+                          Case{"-1", QValidator::Invalid}}) {
+        QString text = c.text;
+        int position = 0;
+        EXPECT_EQ(validator->validate(text, position), c.state) << c.text.toStdString();
+    }
+}
+
+TEST_F(FileSelectionStepTest, ADroppedFolderIsAddedLikeASelection)
+{
+    MakePhotos(3);
+    QFile note(QDir(photos).filePath(QStringLiteral("liesmich.txt")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("keine Bilder");
+    note.close();
+    test::ScriptedPrompter prompter;
+    step.ShowTask();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photos)});
+    QDragEnterEvent enter(QPoint(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&step, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&step, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(auftrag.GetBildPositionCount(), 3);
+    for (const auto& position : auftrag.GetBildPositionen())
+        EXPECT_EQ(position->FileState(), TAuftragPositionFileState::fsCopied);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+TEST_F(FileSelectionStepTest, DoneImportsAndGoesBackUnlessAFileIsMissing)
+{
+    MakePhotos(2);
+    int done = 0;
+    step.OnDone = [&done](TFraAuftragTask&) { ++done; };
+    test::ScriptedPrompter prompter;
+    Show();
+    auto position = std::make_unique<TAuftragPositionBild>();
+    position->SetArtikelNr(QStringLiteral("1015"));
+    position->SetDirectory(photos + QLatin1Char('/'));
+    position->SetFilename(QStringLiteral("gone.jpg"));
+    TAuftragPositionBild& missing = auftrag.Positionen().Add(std::move(position));
+    step.btnNextClick();
+    EXPECT_EQ(done, 0);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(
+        QStringLiteral("Die folgende benötigte Datei(en) sind nicht mehr vorhanden.")));
+    EXPECT_TRUE(prompter.shown[0].text.endsWith(photos + QStringLiteral("/gone.jpg")));
+
+    auftrag.Positionen().Remove(&missing);
+    step.btnNextClick();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(step.BrowseDirectory, photos);
+}
+
+TEST_F(FileSelectionStepTest, HalfASecondAfterTheShowTheBrowseFolderIsOpened)
+{
+    MakePhotos(2);
+    step.BrowseDirectory = photos;
+    step.ShowTask();
+    EXPECT_TRUE(step.AfterShowTimer().isActive());
+    EXPECT_TRUE(step.AfterShowTimer().isSingleShot());
+    EXPECT_EQ(step.AfterShowTimer().interval(), 500);
+    QEventLoop loop;
+    QObject::connect(&step.AfterShowTimer(), &QTimer::timeout, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    loop.exec();
+    EXPECT_EQ(step.GetCurrentFolder(), photos);
+    EXPECT_EQ(step.FileList().count(), 2);
+}
+
+TEST_F(FileSelectionStepTest, CancelGoesBackWithoutImporting)
+{
+    MakePhotos(1);
+    int done = 0;
+    step.OnDone = [&done](TFraAuftragTask&) { ++done; };
+    EXPECT_TRUE(step.CanCancelAction());
+    step.CancelAction();
+    EXPECT_EQ(done, 1);
+}
+
+} // namespace
+} // namespace kvr
