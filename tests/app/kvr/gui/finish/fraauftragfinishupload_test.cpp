@@ -184,6 +184,43 @@ TEST_F(UploadPageTest, AnOrderFromTheArchiveIsNotSavedAgain)
     EXPECT_FALSE(Rows(m_page.Grid()).contains(QStringLiteral("Warenkorb speichern")));
 }
 
+TEST_F(UploadPageTest, ClosingIsRefusedDuringTheUploadAndAfterAFailureWithdrawsTheOrderWhoseCartIsSaved)
+{
+    m_page.ShowTask();
+    {
+        test::ScriptedPrompter prompter;
+        bool canClose = true;
+        m_page.CloseQuery(true, canClose);
+        EXPECT_FALSE(canClose);
+        EXPECT_EQ(prompter.Texts(),
+                  QStringList{QStringLiteral(
+                      "Die Applikation kann nicht beendet werden wenn ein Upload aktiv ist.")});
+    }
+    m_factory->last->End(S::Fehler, 1);
+    m_journal.calls.clear();
+    // The backup before the transfer saved the cart, so closing does not ask about it.
+    ASSERT_FALSE(m_auftrag.ArchivId().isEmpty());
+    test::ScriptedPrompter prompter({IPrompter::Answer::Cancel});
+    bool canClose = true;
+    m_page.CloseQuery(true, canClose);
+    EXPECT_EQ(m_journal.calls, QStringList{"withdraw 1"});
+    EXPECT_TRUE(prompter.Texts().isEmpty());
+    EXPECT_TRUE(canClose);
+}
+
+TEST_F(UploadPageTest, ClosingOnAFailedUploadWithAnUnsavedCartOffersToSaveIt)
+{
+    m_page.ShowTask();
+    m_factory->last->End(S::Fehler, -1);
+    m_auftrag.SetArchivId(QString());
+    test::ScriptedPrompter prompter({IPrompter::Answer::Cancel});
+    bool canClose = true;
+    m_page.CloseQuery(true, canClose);
+    EXPECT_EQ(prompter.Texts(),
+              QStringList{QStringLiteral("Wollen Sie den Inhalt des Warenkorbs speichern?")});
+    EXPECT_FALSE(canClose);
+}
+
 class UploadEndPageTest : public test::AuftragHomeTest
 {
 protected:
