@@ -22,6 +22,7 @@
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/cart/positionimageeditor.h"
 #include "gui/skin/skinguicontrol.h"
 #include "gui/skin/skinguipaintbox.h"
 #include "support/scriptedprompter.h"
@@ -148,6 +149,41 @@ TEST_F(WarenkorbStepTest, GoesOnOnlyWithAPicture)
     AddPositions(1);
     step.NextClick();
     EXPECT_EQ(nexts, 1);
+}
+
+/// Keeps which pictures were opened and cancels every edit.
+class CancellingEditor : public IPositionImageEditor
+{
+public:
+    std::optional<TResult> Edit(const QString& fileName, const TArtikel*) override
+    {
+        opened << QStringLiteral("edit ") + QFileInfo(fileName).fileName();
+        return std::nullopt;
+    }
+    void View(const QString& fileName) override
+    {
+        opened << QStringLiteral("view ") + QFileInfo(fileName).fileName();
+    }
+
+    QStringList opened;
+};
+
+TEST_F(WarenkorbStepTest, ADoubleClickOrTheEditButtonOpensThePictureAndASystemPositionIsOnlyViewed)
+{
+    AddPositions(3);
+    auftrag.GetBildPositionen()[2]->SetSystemPosition(true);
+    CancellingEditor editor;
+    step.SetImageEditor(&editor);
+    step.ShowTask();
+    step.Controller()->WaitForThumbnails();
+    TImageListView& list = step.Preview();
+    list.PositionDblClick(*list.Positions()[0]);
+    list.PositionDblClick(*list.Positions()[2]);
+    list.ClickPosition(*list.Positions()[1], Qt::NoModifier);
+    step.PaintBox()->FindControl(QStringLiteral("btnEdit"))->Click();
+    EXPECT_EQ(editor.opened, (QStringList{QStringLiteral("edit bild0.jpg"), QStringLiteral("view bild2.jpg"),
+                                          QStringLiteral("edit bild1.jpg")}));
+    EXPECT_EQ(auftrag.GetBildPositionen()[0]->Filename(), QStringLiteral("bild0.jpg"));
 }
 
 TEST_F(WarenkorbStepTest, TheSelectedPositionsAreChangedInPlace)
