@@ -1,10 +1,31 @@
 #include "business/image/imagelimits.h"
 
+#include <cstdlib>
+
 #include <QImageReader>
 
 #include <Magick++.h>
 
 namespace kvr {
+
+namespace {
+
+void* BoundedAcquire(size_t size)
+{
+    return size > static_cast<size_t>(TImageLimits::kMaxMagickRequest) ? nullptr : std::malloc(size);
+}
+
+void* BoundedResize(void* memory, size_t size)
+{
+    return size > static_cast<size_t>(TImageLimits::kMaxMagickRequest) ? nullptr : std::realloc(memory, size);
+}
+
+void BoundedDestroy(void* memory)
+{
+    std::free(memory);
+}
+
+} // namespace
 
 bool TImageLimits::Allows(qint64 width, qint64 height)
 {
@@ -30,6 +51,10 @@ void TImageLimits::ApplyLibraryLimits()
     // No side of an allowed picture is longer than the ceiling's pixels in one row.
     Magick::ResourceLimits::width(static_cast<MagickCore::MagickSizeType>(kMaxPixels));
     Magick::ResourceLimits::height(static_cast<MagickCore::MagickSizeType>(kMaxPixels));
+    // The resource limits govern the pixel cache only, while a coder sizes its own buffers from what
+    // the file claims (a PNG chunk of a few bytes may claim a gigabyte), so every request of
+    // ImageMagick's heap is bounded too.
+    MagickCore::SetMagickMemoryMethods(BoundedAcquire, BoundedResize, BoundedDestroy);
 }
 
 } // namespace kvr
