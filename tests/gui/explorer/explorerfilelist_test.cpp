@@ -113,7 +113,14 @@ protected:
             Landscape(300, 200, 300).save(&buffer, "PNG");
         }
         Write(dir.filePath("d.png"), png, Day(4));
-        Write(dir.filePath("e.tif"), Jpeg(Landscape(64, 64, 0)), Day(2));
+        QByteArray tiff;
+        {
+            QBuffer buffer(&tiff);
+            buffer.open(QIODevice::WriteOnly);
+            Landscape(32, 24, 0).save(&buffer, "TIFF");
+        }
+        ASSERT_FALSE(tiff.isEmpty());
+        Write(dir.filePath("e.tif"), tiff, Day(2));
         Write(dir.filePath("notes.txt"), "no picture", Day(6));
         Write(dir.filePath("archive.zip"), "PK", Day(6));
         Write(dir.filePath(".hidden.jpg"), Jpeg(Landscape(64, 64, 0)), Day(6));
@@ -236,6 +243,8 @@ TEST_F(ExplorerFileListTest, ThumbnailsAreMadeOffTheGuiThreadAndArriveThroughThe
     const QModelIndex index = m_list.ThumbnailView().model()->index(1, 0);
     EXPECT_EQ(index.data(TExplorerFileModel::PathRole).toString(), photo);
     EXPECT_EQ(index.data(TExplorerFileModel::ImageSizeRole).toSize(), QSize(640, 480));
+    for (const char* other : {"B.jpg", "c.JPG", "d.png", "e.tif"})
+        EXPECT_FALSE(m_list.Thumbnail(Path(other)).isNull()) << other;
     EXPECT_TRUE(m_list.Thumbnail(Path("notes.txt")).isNull());
 }
 
