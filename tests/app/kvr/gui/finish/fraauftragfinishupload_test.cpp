@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -271,33 +272,44 @@ TEST_F(UploadEndPageTest, ShowsTheOrderNumberAndAsksOnceWhenLeftUnprinted)
 /// The edition's upload page against the lab simulator.
 class UploadPageLabTest : public test::AuftragSenderLabTest
 {
+protected:
+    /// Shows a new upload page for `auftrag` and runs the events until it moved on or the transfer
+    /// failed; true when it moved on.
+    bool RunPage(TAuftrag& auftrag, QStringList& rows)
+    {
+        TFraAuftragFinishUploadKvr page(
+            nullptr, QStringLiteral("FraAuftragFinishUpload"), QStringLiteral("TFraAuftragFinishUploadKvr"),
+            QStringLiteral("layout_upload.xml"), QStringLiteral("Auftrag übertragen"), 0);
+        PreparePage(page, auftrag);
+        page.Controller().SetWait([](int) {});
+        QEventLoop loop;
+        bool next = false;
+        page.OnNext = [&](TFraAuftragTask&) {
+            next = true;
+            loop.quit();
+        };
+        page.OnStateChanged = [&](TFraAuftragTask&) {
+            if (page.Controller().Sender() && page.Controller().Sender()->Failed())
+                loop.quit();
+        };
+        // Only a guard against a hanging transfer, never a measure of time.
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        page.ShowTask();
+        if (!next)
+            loop.exec();
+        rows = Rows(page.Grid());
+        EXPECT_FALSE(page.JobRunning());
+        page.SetAuftrag(nullptr);
+        return next;
+    }
 };
 
-TEST_F(UploadPageLabTest, ThePageSendsTheWholeOrderAndMovesOnToTheEndPage)
+TEST_F(UploadPageLabTest, ThePageSendsTheWholeOrderByHttpAndMovesOnToTheEndPage)
 {
     Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
     TAuftrag& auftrag = MakeAuftrag(3);
-    TFraAuftragFinishUploadKvr page(
-        nullptr, QStringLiteral("FraAuftragFinishUpload"), QStringLiteral("TFraAuftragFinishUploadKvr"),
-        QStringLiteral("layout_upload.xml"), QStringLiteral("Auftrag übertragen"), 0);
-    PreparePage(page, auftrag);
-    page.Controller().SetWait([](int) {});
-    QEventLoop loop;
-    bool next = false;
-    page.OnNext = [&](TFraAuftragTask&) {
-        next = true;
-        loop.quit();
-    };
-    page.OnStateChanged = [&](TFraAuftragTask&) {
-        if (page.Controller().Sender() && page.Controller().Sender()->Failed())
-            loop.quit();
-    };
-    // Only a guard against a hanging transfer, never a measure of time.
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    page.ShowTask();
-    if (!next)
-        loop.exec();
-    ASSERT_TRUE(next) << Rows(page.Grid()).join('\n').toStdString();
+    QStringList rows;
+    ASSERT_TRUE(RunPage(auftrag, rows)) << rows.join('\n').toStdString();
 
     const QString number = auftrag.Id();
     ASSERT_FALSE(number.isEmpty());
@@ -323,10 +335,36 @@ TEST_F(UploadPageLabTest, ThePageSendsTheWholeOrderAndMovesOnToTheEndPage)
         EXPECT_EQ(test::ReadAll(received.filePath(position->UploadName())),
                   test::ReadAll(position->GetFullFileName()))
             << position->UploadName().toStdString();
-    const QStringList rows = Rows(page.Grid());
     EXPECT_TRUE(rows.contains(QStringLiteral("Übertragung mit Http starten")));
     EXPECT_TRUE(rows.contains(QStringLiteral("History aktualisieren")));
-    EXPECT_FALSE(page.JobRunning());
+}
+
+TEST_F(UploadPageLabTest, ThePageSendsTheWholeOrderByFtpWithTheDescriptionLast)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipFtp;
+    TAuftrag& auftrag = MakeAuftrag(2);
+    QStringList rows;
+    ASSERT_TRUE(RunPage(auftrag, rows)) << rows.join('\n').toStdString();
+
+    const QString number = auftrag.Id();
+    const QStringList services = HttpServices();
+    EXPECT_EQ(services.value(0), QStringLiteral("order.prepare")) << services.join(',').toStdString();
+    const QStringList stores = FtpCommands().filter(QRegularExpression("^(STOR|RNFR|RNTO)"));
+    const TAuftragUploadPositionList positions = TAuftragSender::BuildUploadPositions(auftrag);
+    QStringList expected;
+    for (const auto& position : positions)
+        expected << "STOR " + position->UploadName();
+    expected << "STOR filedata.xml"
+             << "STOR " + number + ".tmp"
+             << "RNFR " + number + ".tmp"
+             << "RNTO " + number + ".dsc";
+    EXPECT_EQ(stores, expected);
+    const QDir received(m_lab.OrderDir(number));
+    for (const auto& position : positions)
+        EXPECT_EQ(test::ReadAll(received.filePath(position->UploadName())),
+                  test::ReadAll(position->GetFullFileName()))
+            << position->UploadName().toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Übertragung mit Ftp starten")));
 }
 
 } // namespace
