@@ -29,10 +29,19 @@ TKvrApplicationSettings& Settings()
     return TKvrApplicationSettings::Instance();
 }
 
+/// Without the program's settings (an order frame made before them) the page shows no dealer and
+/// offers nothing.
+bool HasSettings()
+{
+    return TKvrApplicationSettings::Current() != nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<const THaendler> TUebersichtKvrUmgebung::Haendler() const
 {
+    if (!HasSettings())
+        return nullptr;
     const std::optional<int> id = Settings().UserSettings().HaendlerId();
     if (!id || *id == 0)
         return nullptr;
@@ -41,31 +50,43 @@ std::shared_ptr<const THaendler> TUebersichtKvrUmgebung::Haendler() const
 
 bool TUebersichtKvrUmgebung::ShopWithPostal() const
 {
+    if (!HasSettings())
+        return false;
     return Settings().KvrUserSettings().ShopWithPostal;
 }
 
 bool TUebersichtKvrUmgebung::IsPaymentAllowed(TZahlungsArtKind kind, TDeliveryType delivery) const
 {
+    if (!HasSettings())
+        return false;
     return Settings().KvrVersionSettings().IsPaymentAllowed(kind, delivery);
 }
 
 double TUebersichtKvrUmgebung::PaymentLimit(TZahlungsArtKind kind) const
 {
+    if (!HasSettings())
+        return 0;
     return Settings().KvrVersionSettings().GetPaymentLimit(kind);
 }
 
 double TUebersichtKvrUmgebung::Surcharge(TDeliveryType delivery, const QDate& date) const
 {
+    if (!HasSettings())
+        return 0;
     return Settings().KvrVersionSettings().GetSurcharge(delivery, date);
 }
 
 bool TUebersichtKvrUmgebung::AuftragExportActive() const
 {
+    if (!HasSettings())
+        return false;
     return Settings().VersionSettings().AuftragExport().Directory;
 }
 
 QString TUebersichtKvrUmgebung::Currency() const
 {
+    if (!HasSettings())
+        return QString();
     return Settings().VersionSettings().Currency();
 }
 
@@ -88,6 +109,8 @@ QString TUebersichtKvrUmgebung::Email() const
 
 TTransportMedia TUebersichtKvrUmgebung::TransportMedia() const
 {
+    if (!HasSettings())
+        return TTransportMedia::Disc;
     return Settings().UserSettings().TransportMedia;
 }
 
@@ -98,11 +121,15 @@ void TUebersichtKvrUmgebung::SetTransportMedia(TTransportMedia media)
 
 bool TUebersichtKvrUmgebung::IsWine() const
 {
+    if (!HasSettings())
+        return false;
     return Settings().IsWine();
 }
 
 bool TUebersichtKvrUmgebung::IsArtikelUpToDate() const
 {
+    if (!HasSettings())
+        return true;
     const TKvrUserSettings& user = Settings().KvrUserSettings();
     const TKvrArtikelStand stand =
         TKvrArtikelStandReader::Read(TArtikelRepository::Instance(), THaendlerRepository::Instance(),
