@@ -1,33 +1,35 @@
 #include "app/kvr/gui/fileselection/fraauftragcustomkvr.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QImageReader>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QMimeData>
-#include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QStyle>
 #include <QTimer>
-#include <QTreeView>
 
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "business/cart/auftragcustomfileimportcontroller.h"
 #include "business/cart/auftragcustomsavegameexportcontroller.h"
 #include "business/cart/imagecolorspaceconversion.h"
 #include "business/catalogue/artikel.h"
+#include "business/catalogue/artikelkatalog.h"
 #include "business/catalogue/artikelrepository.h"
 #include "business/order/auftrag.h"
+#include "gui/articlechoice/fraartikelauspraegungauswahl.h"
+#include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/dialogs/helppages.h"
+#include "gui/explorer/artikeldetailsexplorer.h"
+#include "gui/explorer/auftragcustomexplorerselectedfiles.h"
+#include "gui/explorer/explorerfilelist.h"
+#include "gui/explorer/explorerfoldertree.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skinloader/skincontroller.h"
@@ -42,8 +44,6 @@
 namespace kvr {
 
 namespace {
-
-constexpr int kThumbnailSize = 110;
 
 /// "1.234,50": the German money format with thousands.
 QString Money(double value)
@@ -61,23 +61,6 @@ bool SupportedFile(const QString& fileName)
            suffix == QLatin1String("tiff");
 }
 
-QIcon Thumbnail(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(size.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    QPixmap cell(kThumbnailSize, kThumbnailSize);
-    cell.fill(Qt::transparent);
-    QPainter painter(&cell);
-    painter.drawImage((kThumbnailSize - image.width()) / 2, (kThumbnailSize - image.height()) / 2, image);
-    return QIcon(cell);
-}
-
 /// The local files of a drop: paths only, never handed to a shell or a pattern.
 QStringList LocalFiles(const QMimeData* data)
 {
@@ -90,14 +73,9 @@ QStringList LocalFiles(const QMimeData* data)
     return files;
 }
 
-std::vector<std::shared_ptr<const TArtikel>> CatalogueArtikel()
+std::shared_ptr<const TArtikelKatalog> CatalogueKatalog()
 {
-    std::vector<std::shared_ptr<const TArtikel>> result;
-    TArtikelRepository& repository = TArtikelRepository::Instance();
-    const std::shared_ptr<const TArtikelList> list = repository.GetArtikelList();
-    for (int i = 0; i < list->Count(); ++i)
-        result.push_back(std::shared_ptr<const TArtikel>(list, &list->GetItem(i)));
-    return result;
+    return TArtikelRepository::Instance().Katalog();
 }
 
 } // namespace
@@ -105,10 +83,12 @@ std::vector<std::shared_ptr<const TArtikel>> CatalogueArtikel()
 TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name, const QString& className,
                                            const QString& skinFile, const QString& title, int buttons)
     : TFraAuftragPlainStep(parent, name, className, skinFile, title, buttons),
-      m_preview(new TImageListView(this)), m_tree(new QTreeView(this)),
-      m_treeModel(new QFileSystemModel(this)), m_files(new QListWidget(this)),
-      m_edtAnzahl(new QLineEdit(this)), m_artikelBrowser(new QComboBox(this)), m_options(new QWidget(this)),
-      m_tmAfterShow(new QTimer(this)), m_artikelSource(CatalogueArtikel),
+      m_preview(new TImageListView(this)), m_tree(new TExplorerFolderTree(this)),
+      m_files(new TExplorerFileList(this)), m_edtAnzahl(new QLineEdit(this)),
+      m_artikelBrowser(new TFraArtikelBrowser(this)), m_options(new TFraArtikelAuspraegungAuswahl(this)),
+      m_tmAfterShow(new QTimer(this)), m_katalogSource(CatalogueKatalog),
+      m_selectedFiles(std::make_unique<TAuftragCustomExplorerSelectedFiles>()),
+      m_details(std::make_unique<TArtikelDetailsExplorer>()),
       m_add(std::make_unique<TAuftragCustomAddController>(static_cast<IAuftragCustomAddInput&>(*this))),
       m_conversion(std::make_unique<TImageColorspaceConversion>())
 {
@@ -116,35 +96,21 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
     m_preview->setAcceptDrops(true);
     m_preview->installEventFilter(this);
 
-    m_treeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_treeModel->setRootPath(QDir::rootPath());
     m_tree->setObjectName(QStringLiteral("lstDirectories"));
-    m_tree->setModel(m_treeModel);
-    m_tree->setHeaderHidden(true);
-    for (int column = 1; column < m_treeModel->columnCount(); ++column)
-        m_tree->hideColumn(column);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                GuardEntry([&] {
-                    if (current.isValid())
-                        FillFileList(m_treeModel->filePath(current));
-                });
-            });
+    m_tree->SetOnFolderChanged([this](const QString& path) {
+        GuardEntry([&] {
+            if (m_files->Folder() != path)
+                m_files->SetFolder(path);
+            SelectionChanged();
+        });
+    });
 
     m_files->setObjectName(QStringLiteral("lstFiles"));
-    m_files->setViewMode(QListView::IconMode);
-    m_files->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
-    m_files->setGridSize(QSize(kThumbnailSize + 24, kThumbnailSize + 36));
-    m_files->setResizeMode(QListView::Adjust);
-    m_files->setMovement(QListView::Static);
-    m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_files->setWordWrap(true);
     m_files->setToolTip(QStringLiteral("Vorschau"));
-    connect(m_files, &QListWidget::itemSelectionChanged, this,
-            [this] { GuardEntry([this] { SelectionChanged(); }); });
-    connect(m_files, &QListWidget::itemDoubleClicked, this,
-            [this] { GuardEntry([this] { btnAddClick(); }); });
+    m_files->SetFileFilter(SupportedFile);
+    m_files->SetInOrderPredicate([this](const QString& path) { return m_selectedFiles->Contains(path); });
+    m_files->SetOnSelectionChanged([this] { GuardEntry([this] { SelectionChanged(); }); });
+    m_files->SetOnFileActivated([this](const QString&) { btnAddClick(); });
 
     m_edtAnzahl->setObjectName(QStringLiteral("edtAnzahl"));
     m_edtAnzahl->setValidator(
@@ -153,8 +119,7 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
     m_edtAnzahl->setAlignment(Qt::AlignRight);
 
     m_artikelBrowser->setObjectName(QStringLiteral("FraArtikelBrowser1"));
-    connect(m_artikelBrowser, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this] { GuardEntry([this] { ArtikelChanged(); }); });
+    m_artikelBrowser->SetOnArtikelChanged([this] { GuardEntry([this] { ArtikelChanged(); }); });
     m_options->setObjectName(QStringLiteral("FraArtikelAuspraegung1"));
     m_options->hide();
 
@@ -215,10 +180,7 @@ void TFraAuftragCustomKvr::EnsureController()
     m_controller = std::make_unique<TFraAuftragWarenkorbController>(*m_preview, TempFolder(), programFolder);
     m_controller->SetGlobalImageCache(m_cache);
     m_controller->SetTileProperties(SkinController()->GetControlProperties(m_preview));
-    m_controller->SetOnPositionsDeleted([this](const QStringList&) {
-        UpdateAuftragLabels();
-        RefreshArtikel();
-    });
+    m_controller->SetOnPositionsDeleted([this](const QStringList&) { PositionsDeleted(); });
     m_controller->ConnectToUiElements(PaintBox());
     if (m_cache != nullptr)
         m_cache->RegisterListView(m_preview);
@@ -236,6 +198,7 @@ void TFraAuftragCustomKvr::SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCach
 void TFraAuftragCustomKvr::InitializeTask()
 {
     TFraAuftragPlainStep::InitializeTask();
+    m_details->ScanDetailFiles();
     if (TApplicationSettings::HasInstance())
         TApplicationSettings::Instance().Nummernkreis().Reset();
 }
@@ -248,13 +211,15 @@ void TFraAuftragCustomKvr::ShowTask()
     ArtikelChanged();
     EnsureController();
     m_add->SetAuftrag(Auftrag());
+    UpdateAuftragLabels();
     if (m_controller) {
         m_controller->SetAuftrag(Auftrag());
         m_controller->SyncPositions(false);
         m_controller->RememberPositionGuids();
-        m_controller->UpdateButtons();
     }
-    UpdateAuftragLabels();
+    SynchronizeSelectedFiles();
+    if (m_controller)
+        m_controller->UpdateButtons();
     if (m_btnIndexPrint)
         m_btnIndexPrint->SetVisible(!TApplicationSettings::HasInstance() ||
                                     !TApplicationSettings::Instance().IsWine());
@@ -287,6 +252,12 @@ void TFraAuftragCustomKvr::AuftragChanged(void* sender)
     }
 }
 
+void TFraAuftragCustomKvr::ArtikelRepositoryChanged(void* sender)
+{
+    TFraAuftragPlainStep::ArtikelRepositoryChanged(sender);
+    ResetArtikelBrowsers(true);
+}
+
 void TFraAuftragCustomKvr::CancelAction()
 {
     Fire(OnDone);
@@ -316,9 +287,8 @@ void TFraAuftragCustomKvr::CloseQuery(bool closing, bool& canClose)
 QStringList TFraAuftragCustomKvr::SelectedNames() const
 {
     QStringList names;
-    for (int row = 0; row < m_files->count(); ++row)
-        if (m_files->item(row)->isSelected())
-            names << m_files->item(row)->text();
+    for (const QString& path : m_files->SelectedFiles())
+        names << QFileInfo(path).fileName();
     return names;
 }
 
@@ -342,12 +312,13 @@ void TFraAuftragCustomKvr::btnAddClick()
         m_add->SetAuftrag(Auftrag());
         m_add->AddSelected(GetCurrentFolder(), names);
         RefreshArtikel();
+        InvalidateFileItems();
     });
 }
 
 void TFraAuftragCustomKvr::btnAddAllClick()
 {
-    m_files->selectAll();
+    m_files->SelectAll();
 }
 
 void TFraAuftragCustomKvr::AddDroppedFiles(const QStringList& paths)
@@ -355,6 +326,7 @@ void TFraAuftragCustomKvr::AddDroppedFiles(const QStringList& paths)
     GuardEntry([&] {
         m_add->SetAuftrag(Auftrag());
         m_add->AddDropped(paths);
+        InvalidateFileItems();
         RefreshArtikel();
     });
 }
@@ -380,15 +352,19 @@ void TFraAuftragCustomKvr::btnIndexPrintClick()
     GuardEntry([this] {
         TGuiValidator::Check(!m_edtAnzahl->text().isEmpty(), m_edtAnzahl, IPrompter::Kind::Warning,
                              QStringLiteral("Bitte geben Sie die gewünschte Anzahl ein."));
-        TGuiValidator::Check(Artikel() != nullptr, m_artikelBrowser, IPrompter::Kind::Warning,
-                             QStringLiteral("Bitte wählen Sie den gewünschten Artikel aus."));
+        m_artikelBrowser->ValidateArtikel(QStringLiteral("Bitte wählen Sie den gewünschten Artikel aus."));
+        m_options->ValidateOptions();
         ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Indexprint")));
     });
 }
 
 void TFraAuftragCustomKvr::btnArtikelDetailsClick()
 {
-    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Artikeldetails")));
+    GuardEntry([this] {
+        if (m_artikel && !m_artikel->IsEmpty())
+            TMainWindowDialogs(window()).ShowHelp(int(THelpContext::hcArtikelnummer),
+                                                  m_details->GetDetailsFileName(m_artikel->Number()));
+    });
 }
 
 void TFraAuftragCustomKvr::ImportFiles(int progressStart)
@@ -420,37 +396,16 @@ void TFraAuftragCustomKvr::ResetArtikelBrowsers(bool select)
 {
     if (Auftrag() == nullptr)
         return;
-    const QString current = m_artikelBrowser->currentData().toString();
-    const TProduktLinie& line = Auftrag()->ProduktLinie();
-    m_artikel.clear();
-    for (const auto& artikel : m_artikelSource ? m_artikelSource() : decltype(m_artikel){}) {
-        if (artikel->IsEmpty() || artikel->System() || !artikel->Active())
-            continue;
-        if (!GroupFilter.isEmpty() && !GroupFilter.contains(artikel->Group().Id()))
-            continue;
-        if (!line.IsEmpty() && !artikel->Category().IsEmpty() && artikel->Category().Id() != line.Id())
-            continue;
-        m_artikel.push_back(artikel);
-    }
-    const QSignalBlocker block(m_artikelBrowser);
-    m_artikelBrowser->clear();
-    for (const auto& artikel : m_artikel)
-        m_artikelBrowser->addItem(artikel->Name(), artikel->Number());
-    int index = -1;
-    if (select) {
-        index = m_artikelBrowser->findData(PreselectedArtikel);
-        for (std::size_t i = 0; index < 0 && i < m_artikel.size(); ++i)
-            if (m_artikel[i]->Default())
-                index = int(i);
-        if (index < 0 && !m_artikel.empty())
-            index = 0;
-    } else {
-        index = m_artikelBrowser->findData(current);
-    }
-    m_artikelBrowser->setCurrentIndex(index);
-    m_edtAnzahl->setText(QStringLiteral("1"));
+    if (m_katalogSource)
+        m_artikelBrowser->SetKatalog(m_katalogSource());
+    m_artikelBrowser->SetAuftrag(Auftrag(), GroupFilter);
     if (m_btnArtikelDetails)
         m_btnArtikelDetails->SetVisible(false);
+    m_edtAnzahl->setText(QStringLiteral("1"));
+    if (select) {
+        if (PreselectedArtikel.isEmpty() || !m_artikelBrowser->SelectArtikel(PreselectedArtikel))
+            m_artikelBrowser->SelectDefaultArtikel();
+    }
     ArtikelChanged();
 }
 
@@ -458,25 +413,46 @@ void TFraAuftragCustomKvr::RefreshArtikel()
 {
     if (!m_controller || !m_controller->SyncProduktLinie())
         return;
-    const QString chosen = m_artikelBrowser->currentData().toString();
+    const QString chosen = m_artikelBrowser->ArtikelNr();
     ResetArtikelBrowsers(false);
-    if (m_artikelBrowser->findData(chosen) < 0)
+    if (!m_artikelBrowser->SelectArtikel(chosen))
         ResetArtikelBrowsers(true);
 }
 
 void TFraAuftragCustomKvr::ArtikelChanged()
 {
-    // The article detail pages and the option choice come with the article browser.
+    m_artikel = m_artikelBrowser->GetArtikel();
+    const bool chosen = m_artikel && !m_artikel->IsEmpty();
     if (m_btnArtikelDetails)
-        m_btnArtikelDetails->SetVisible(false);
-    m_options->hide();
+        m_btnArtikelDetails->SetVisible(chosen && m_details->HasDetails(m_artikel->Number()));
+    if (chosen && !m_artikel->Options().empty()) {
+        m_options->SetArtikel(m_artikel);
+        m_options->show();
+    } else {
+        m_options->ClearArtikel();
+        m_options->hide();
+    }
 }
 
 const TArtikel* TFraAuftragCustomKvr::Artikel() const
 {
-    const int index = m_artikelBrowser->currentIndex();
-    return index >= 0 && std::size_t(index) < m_artikel.size() ? m_artikel[std::size_t(index)].get()
-                                                               : nullptr;
+    return m_artikel && !m_artikel->IsEmpty() ? m_artikel.get() : nullptr;
+}
+
+bool TFraAuftragCustomKvr::OptionsHaveArtikel() const
+{
+    return m_options->HasArtikel();
+}
+
+void TFraAuftragCustomKvr::ValidateOptions() const
+{
+    m_options->ValidateOptions();
+}
+
+QString TFraAuftragCustomKvr::OptionText() const
+{
+    m_options->ValidateOptions();
+    return m_options->GetOptionText();
 }
 
 QString TFraAuftragCustomKvr::AnzahlText() const
@@ -496,6 +472,7 @@ QWidget* TFraAuftragCustomKvr::ArtikelControl() const
 
 void TFraAuftragCustomKvr::PositionAdded(TAuftragPositionBild& position, const QString& sourceFile)
 {
+    m_selectedFiles->Add(sourceFile, position);
     if (!m_controller)
         return;
     m_controller->AddPreviewPosition(position, sourceFile);
@@ -504,41 +481,44 @@ void TFraAuftragCustomKvr::PositionAdded(TAuftragPositionBild& position, const Q
     m_controller->UpdateButtons();
 }
 
+void TFraAuftragCustomKvr::PositionsDeleted()
+{
+    UpdateAuftragLabels();
+    RefreshArtikel();
+    SynchronizeSelectedFiles();
+    InvalidateFileItems();
+}
+
+void TFraAuftragCustomKvr::SynchronizeSelectedFiles()
+{
+    std::vector<const TAuftragPositionBild*> positions;
+    if (Auftrag() != nullptr)
+        for (const auto& position : Auftrag()->GetBildPositionen())
+            positions.push_back(position.get());
+    m_selectedFiles->Synchronize(positions);
+}
+
+void TFraAuftragCustomKvr::InvalidateFileItems()
+{
+    m_files->ThumbnailView().viewport()->update();
+}
+
 QString TFraAuftragCustomKvr::GetCurrentFolder() const
 {
-    if (!m_folder.isEmpty())
-        return m_folder;
-    const QModelIndex current = m_tree->currentIndex();
-    return current.isValid() ? m_treeModel->filePath(current) : m_treeModel->rootPath();
+    const QString folder = m_tree->CurrentFolder();
+    if (!folder.isEmpty())
+        return folder;
+    return m_files->Folder().isEmpty() ? QDir::rootPath() : m_files->Folder();
 }
 
 void TFraAuftragCustomKvr::BrowseToFolder(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    const QModelIndex index = m_treeModel->index(folder);
-    if (index.isValid()) {
-        const QSignalBlocker block(m_tree->selectionModel());
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            m_tree->expand(parent);
-        m_tree->setCurrentIndex(index);
-        m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    }
-    FillFileList(folder);
-}
-
-void TFraAuftragCustomKvr::FillFileList(const QString& folder)
-{
-    m_folder = QDir::cleanPath(folder);
-    m_files->clear();
-    const QFileInfoList entries = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        if (!SupportedFile(entry.fileName()))
-            continue;
-        auto* item = new QListWidgetItem(Thumbnail(entry.filePath()), entry.fileName());
-        item->setToolTip(entry.filePath());
-        m_files->addItem(item);
-    }
+    m_tree->BrowseToFolder(folder);
+    const QString clean = QDir::cleanPath(folder);
+    if (QDir::cleanPath(m_files->Folder()) != clean)
+        m_files->SetFolder(clean);
     SelectionChanged();
 }
 

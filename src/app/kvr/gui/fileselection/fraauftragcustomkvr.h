@@ -9,16 +9,19 @@
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "gui/fileselection/auftragcustomaddcontroller.h"
 
-class QComboBox;
-class QFileSystemModel;
 class QLineEdit;
-class QListWidget;
 class QTimer;
-class QTreeView;
 
 namespace kvr {
 
 class TArtikel;
+class TArtikelDetailsExplorer;
+class TArtikelKatalog;
+class TAuftragCustomExplorerSelectedFiles;
+class TExplorerFileList;
+class TExplorerFolderTree;
+class TFraArtikelAuspraegungAuswahl;
+class TFraArtikelBrowser;
 class TFraAuftragWarenkorbController;
 class TFraAuftragWarenkorbGlobalImageCache;
 class TImageColorspaceConversion;
@@ -26,16 +29,16 @@ class TImageListView;
 class TSkinGuiButton;
 class TSkinGuiLabel;
 
-/// The step in which the customer browses the folders, picks pictures, chooses article and quantity
-/// and adds them as image positions, seeing the order's tiles and totals; done leads back to the cart
-/// once the pictures have their working copies.
+/// The step in which the customer browses the folders, picks pictures, chooses article, options and
+/// quantity and adds them as image positions, seeing the order's tiles and totals; done leads back to
+/// the cart once the pictures have their working copies.
 class TFraAuftragCustomKvr : public TFraAuftragPlainStep, private IAuftragCustomAddInput
 {
     Q_OBJECT
 
 public:
-    /// The articles offered, in the order shown.
-    using ArtikelSource = std::function<std::vector<std::shared_ptr<const TArtikel>>()>;
+    /// The catalogue the articles are offered from.
+    using KatalogSource = std::function<std::shared_ptr<const TArtikelKatalog>()>;
 
     TFraAuftragCustomKvr(QWidget* parent, const QString& name, const QString& className,
                          const QString& skinFile, const QString& title, int buttons);
@@ -46,6 +49,7 @@ public:
     void ShowTask() override;
     void HideTask() override;
     void AuftragChanged(void* sender) override;
+    void ArtikelRepositoryChanged(void* sender) override;
     void CancelAction() override;
     bool CanCancelAction() const override { return true; }
     /// The folder is kept for the next order; on closing the program the cart is saved after the
@@ -76,12 +80,13 @@ public:
     TAuftragCustomAddController& AddController() { return *m_add; }
     TFraAuftragWarenkorbController* Controller() const { return m_controller.get(); }
     TImageListView& Preview() const { return *m_preview; }
-    QListWidget& FileList() const { return *m_files; }
-    QTreeView& FolderTree() const { return *m_tree; }
+    TExplorerFileList& FileList() const { return *m_files; }
+    TExplorerFolderTree& FolderTree() const { return *m_tree; }
     QLineEdit& AnzahlEdit() const { return *m_edtAnzahl; }
-    QComboBox& ArtikelBrowser() const { return *m_artikelBrowser; }
+    TFraArtikelBrowser& ArtikelBrowser() const { return *m_artikelBrowser; }
+    TFraArtikelAuspraegungAuswahl& Options() const { return *m_options; }
     QTimer& AfterShowTimer() const { return *m_tmAfterShow; }
-    void SetArtikelSource(ArtikelSource source) { m_artikelSource = std::move(source); }
+    void SetKatalogSource(KatalogSource source) { m_katalogSource = std::move(source); }
     /// Lends the tiles' thumbnails to the cart and borrows its (not owned).
     void SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCache* cache);
     /// The text of "lblFilesSelected".
@@ -96,29 +101,31 @@ private:
     QWidget* AnzahlControl() const override;
     const TArtikel* Artikel() const override;
     QWidget* ArtikelControl() const override;
-    bool OptionsHaveArtikel() const override { return false; }
-    void ValidateOptions() const override {}
-    QString OptionText() const override { return {}; }
+    bool OptionsHaveArtikel() const override;
+    void ValidateOptions() const override;
+    QString OptionText() const override;
 
     void EnsureController();
-    void FillFileList(const QString& folder);
     void SelectionChanged();
     void ArtikelChanged();
     void PositionAdded(TAuftragPositionBild& position, const QString& sourceFile);
+    void PositionsDeleted();
+    void SynchronizeSelectedFiles();
+    void InvalidateFileItems();
     QStringList SelectedNames() const;
     QString TempFolder() const;
 
     TImageListView* m_preview;
-    QTreeView* m_tree;
-    QFileSystemModel* m_treeModel;
-    QListWidget* m_files;
+    TExplorerFolderTree* m_tree;
+    TExplorerFileList* m_files;
     QLineEdit* m_edtAnzahl;
-    QComboBox* m_artikelBrowser;
-    QWidget* m_options;
+    TFraArtikelBrowser* m_artikelBrowser;
+    TFraArtikelAuspraegungAuswahl* m_options;
     QTimer* m_tmAfterShow;
-    QString m_folder;
-    std::vector<std::shared_ptr<const TArtikel>> m_artikel;
-    ArtikelSource m_artikelSource;
+    std::shared_ptr<const TArtikel> m_artikel;
+    KatalogSource m_katalogSource;
+    std::unique_ptr<TAuftragCustomExplorerSelectedFiles> m_selectedFiles;
+    std::unique_ptr<TArtikelDetailsExplorer> m_details;
     std::unique_ptr<TAuftragCustomAddController> m_add;
     std::unique_ptr<TImageColorspaceConversion> m_conversion;
     std::unique_ptr<TFraAuftragWarenkorbController> m_controller;

@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -19,11 +18,18 @@
 #include <QUrl>
 #include <QValidator>
 
+#include <QDomDocument>
+
 #include "business/catalogue/artikel.h"
+#include "business/catalogue/artikelkatalog.h"
 #include "business/order/auftrag.h"
 #include "business/order/iauftragstatistikrechner.h"
+#include "gui/articlechoice/fraartikelauspraegungauswahl.h"
+#include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/explorer/explorerfilelist.h"
+#include "gui/explorer/explorerthumbnailloader.h"
 #include "support/scopedlog.h"
 #include "support/scriptedprompter.h"
 
@@ -51,18 +57,34 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::shared_ptr<const TArtikel> MakeArtikel(const QString& number, const QString& name, double preis,
-                                            bool isDefault)
+/// Two prints (one the default) and a poster with a choice of border.
+std::shared_ptr<const TArtikelKatalog> StepCatalogue()
 {
-    auto artikel = std::make_shared<TArtikel>();
-    artikel->SetNumber(number);
-    artikel->SetName(name);
-    artikel->SetPreis(preis);
-    artikel->SetActive(true);
-    artikel->SetDefault(isDefault);
-    artikel->SetWidth(10);
-    artikel->SetHeight(15);
-    return artikel;
+    static const char* const xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<artikelstamm version="20260101000000">
+  <systemarticles><cd>S1</cd><basefee>S1</basefee><delivery>S1</delivery></systemarticles>
+  <categories/>
+  <groups><group id="2" name="Abzüge"/><group id="10" name="Poster"/></groups>
+  <articles>
+    <article number="1015" name="Foto 10x15 matt" dsc="1015" active="True"><group>2</group><preis>0,19</preis>
+      <width>15</width><height>10</height></article>
+    <article number="1013" name="Foto 10x13 glänzend" dsc="1013" active="True" default="True"><group>2</group>
+      <preis>0,17</preis><width>13</width><height>10</height></article>
+    <article number="2030" name="Poster 20x30" dsc="2030" active="True"><group>10</group><preis>4,5</preis>
+      <width>30</width><height>20</height>
+      <options type="Rand" title="Bildrand" default="R0">
+        <value type="R0">ohne Rand</value>
+        <value type="RW">weißer Rand</value>
+      </options>
+    </article>
+    <article number="S1" name="System" dsc="S1" active="True" system="True"><group>2</group></article>
+  </articles>
+</artikelstamm>)";
+    QDomDocument document;
+    document.setContent(QByteArray(xml));
+    auto katalog = std::make_shared<TArtikelKatalog>();
+    katalog->ReadXml(document);
+    return katalog;
 }
 
 class FileSelectionStepTest : public testing::Test
@@ -78,11 +100,7 @@ protected:
         step.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
         step.resize(1024, 700);
         step.SetAuftrag(&auftrag);
-        step.SetArtikelSource([] {
-            return std::vector<std::shared_ptr<const TArtikel>>{
-                MakeArtikel(QStringLiteral("1015"), QStringLiteral("Foto 10x15 matt"), 0.19, false),
-                MakeArtikel(QStringLiteral("1013"), QStringLiteral("Foto 10x13 glänzend"), 0.17, true)};
-        });
+        step.SetKatalogSource(StepCatalogue);
         step.AddController().SetTempFolder(temp);
         step.AddController().SetProgramFolder(root.filePath(QStringLiteral("kalvaro")));
         step.AddController().SetWorkingFolder(root.filePath(QStringLiteral("work")));
@@ -124,8 +142,10 @@ protected:
 
     void SelectRows(const QList<int>& rows)
     {
+        QStringList paths;
         for (int row : rows)
-            step.FileList().item(row)->setSelected(true);
+            paths << step.FileList().Files().at(row);
+        step.FileList().SelectFiles(paths);
     }
 
     std::shared_ptr<const IAuftragStatistikRechner> m_earlier = IAuftragStatistikRechner::Default();
@@ -143,8 +163,8 @@ TEST_F(FileSelectionStepTest, AddsTheSelectedPhotosAsPositionsWithWorkingCopies)
     const QByteArray before = ReadAll(QDir(photos).filePath(QStringLiteral("Urlaub 02.jpg")));
     test::ScriptedPrompter prompter;
     Show();
-    ASSERT_EQ(step.FileList().count(), 6);
-    EXPECT_EQ(step.ArtikelBrowser().currentText(), QStringLiteral("Foto 10x13 glänzend"));
+    ASSERT_EQ(step.FileList().Files().size(), 6);
+    EXPECT_EQ(step.ArtikelBrowser().ArtikelNr(), QStringLiteral("1013"));
     EXPECT_EQ(step.FilesSelectedText(), QStringLiteral("0 Bilder ausgewählt"));
     SelectRows({1, 3});
     EXPECT_EQ(step.FilesSelectedText(), QStringLiteral("2 Bilder ausgewählt"));
@@ -169,6 +189,7 @@ TEST_F(FileSelectionStepTest, AddsTheSelectedPhotosAsPositionsWithWorkingCopies)
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
 
     step.Controller()->WaitForThumbnails();
+    step.FileList().Loader().WaitForDone();
     QApplication::processEvents();
     const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
     QDir().mkpath(screenshots);
@@ -267,7 +288,27 @@ TEST_F(FileSelectionStepTest, HalfASecondAfterTheShowTheBrowseFolderIsOpened)
                      Qt::QueuedConnection);
     loop.exec();
     EXPECT_EQ(step.GetCurrentFolder(), photos);
-    EXPECT_EQ(step.FileList().count(), 2);
+    EXPECT_EQ(step.FileList().Files().size(), 2);
+}
+
+TEST_F(FileSelectionStepTest, AnArticleWithOptionsShowsThemAndItsPositionsTakeTheChosenCodes)
+{
+    MakePhotos(1);
+    test::ScriptedPrompter prompter;
+    Show();
+    EXPECT_TRUE(step.Options().isHidden());
+    ASSERT_TRUE(step.ArtikelBrowser().SelectArtikel(QStringLiteral("2030")));
+    EXPECT_FALSE(step.Options().isHidden());
+    ASSERT_EQ(step.Options().RowCount(), 1);
+    step.Options().ValueBox(0).setCurrentIndex(
+        step.Options().ValueBox(0).findText(QStringLiteral("weißer Rand")));
+    step.btnAddAllClick();
+    step.btnAddClick();
+    ASSERT_EQ(auftrag.GetBildPositionCount(), 1);
+    EXPECT_EQ(auftrag.GetBildPositionen()[0]->ArtikelNr(), QStringLiteral("2030"));
+    EXPECT_EQ(auftrag.GetBildPositionen()[0]->AuspraegungCodes(), QStringLiteral("RW"));
+    ASSERT_TRUE(step.ArtikelBrowser().SelectArtikel(QStringLiteral("1015")));
+    EXPECT_TRUE(step.Options().isHidden());
 }
 
 TEST_F(FileSelectionStepTest, CancelGoesBackWithoutImporting)
