@@ -31,10 +31,12 @@ rm -rf "$runs"
 mkdir -p "$runs"
 pids=()
 for target in "${targets[@]}"; do
-    mkdir -p "$runs/$target/corpus" "$runs/$target/crashes"
-    # The seeds stay as they are; what the run learns goes into a corpus of its own.
+    mkdir -p "$runs/$target/corpus" "$runs/$target/crashes" "$runs/$target/tmp"
+    # The seeds stay as they are; what the run learns goes into a corpus of its own. The target's
+    # scratch folder goes below the run, where one left by a crash stays beside its log.
     (
         cd "$runs/$target"
+        export TMPDIR=$runs/$target/tmp
         exec "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$runs/$target/crashes/" \
             "$runs/$target/corpus" "$top/fuzz/$target/seeds" >"$runs/$target/log" 2>&1

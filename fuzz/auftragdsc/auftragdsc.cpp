@@ -11,7 +11,7 @@ using namespace kvr;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::TFuzzEnvironment::Instance();
+    const fuzz::TInScratch scratch;
     const QByteArray bytes = fuzz::Bytes(data, size);
     fuzz::Tolerating([&] {
         const QString label = QStringLiteral("auftrag.dsc");

@@ -37,7 +37,7 @@ std::shared_ptr<const TArtikelKatalog> Katalog()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::TFuzzEnvironment::Instance();
+    const fuzz::TInScratch scratch;
     const QByteArray bytes = fuzz::Bytes(data, size);
     TAuftrag auftrag;
     bool read = false;

@@ -22,7 +22,7 @@ void CheckBare(const QString& name)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::TFuzzEnvironment::Instance();
+    const fuzz::TInScratch scratch;
     const QByteArray bytes = fuzz::Bytes(data, size);
     fuzz::Tolerating([&] {
         TAuftragUploadXmlReader reader;

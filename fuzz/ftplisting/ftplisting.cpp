@@ -10,7 +10,7 @@ using namespace kvr;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::TFuzzEnvironment::Instance();
+    const fuzz::TInScratch scratch;
     const QString text = QString::fromUtf8(fuzz::Bytes(data, size));
     fuzz::Tolerating([&] {
         for (const TFtpEntry& entry : TFtpListing::Parse(text)) {

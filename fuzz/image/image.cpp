@@ -63,11 +63,9 @@ void Decode(const QByteArray& bytes, bool full)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const auto& environment = []() -> const fuzz::TFuzzEnvironment& {
-        const auto& created = fuzz::TFuzzEnvironment::Instance(true);
-        TMagickImageIo::EnsureInitialized();
-        return created;
-    }();
+    const fuzz::TInScratch scratch(true);
+    TMagickImageIo::EnsureInitialized();
+    const auto& environment = scratch.Environment();
     if (size == 0)
         return 0;
     static const char* const suffixes[] = {"jpg", "png", "tif"};

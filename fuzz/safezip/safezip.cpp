@@ -32,7 +32,8 @@ QStringList Names(const QString& folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto& environment = fuzz::TFuzzEnvironment::Instance();
+    const fuzz::TInScratch scratch;
+    const auto& environment = scratch.Environment();
     // The zip lies beside a "box" folder that holds the target folder, so that an entry that climbs
     // out of the target lands in the box, where it is seen.
     const QString box = environment.Path(QStringLiteral("box"));

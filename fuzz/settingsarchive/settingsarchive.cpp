@@ -78,7 +78,7 @@ template <class T> void ContentLayer(const QByteArray& content)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::TFuzzEnvironment::Instance();
+    const fuzz::TInScratch scratch;
     Password();
     if (size == 0)
         return 0;

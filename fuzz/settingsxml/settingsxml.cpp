@@ -37,7 +37,7 @@ template <class T> void Feed(const QDomDocument& parsed)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::TFuzzEnvironment::Instance();
+    const fuzz::TInScratch scratch;
     const QByteArray bytes = fuzz::Bytes(data, size);
     fuzz::Tolerating([&] {
         const QDomDocument parsed = TSettings::ParseXml(bytes);

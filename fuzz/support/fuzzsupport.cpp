@@ -45,8 +45,10 @@ TFuzzEnvironment::TFuzzEnvironment(bool gui)
     }
 
     // Every process (libFuzzer's -jobs start several) gets a folder of its own.
+    m_origin = QDir::currentPath();
     const QString base = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-    m_scratch = QDir(base).filePath(QStringLiteral("kvrfuzz-%1").arg(QCoreApplication::applicationPid()));
+    m_scratch =
+        QDir(base).absoluteFilePath(QStringLiteral("kvrfuzz-%1").arg(QCoreApplication::applicationPid()));
     QDir(m_scratch).removeRecursively();
     if (!QDir().mkpath(m_scratch) || !QDir::setCurrent(m_scratch))
         Die(QStringLiteral("cannot use the scratch folder %1").arg(m_scratch));
@@ -66,12 +68,13 @@ TFuzzEnvironment::TFuzzEnvironment(bool gui)
         file.setFileName(QStringLiteral("/dev/null"));
         return file.open(QIODevice::WriteOnly); // appending would seek, which a device cannot
     });
+    QDir::setCurrent(m_origin);
 }
 
 TFuzzEnvironment::~TFuzzEnvironment()
 {
+    QDir::setCurrent(m_origin);
     QDir(m_scratch).removeRecursively();
-    QDir::setCurrent(QDir::tempPath());
 }
 
 QString TFuzzEnvironment::Path(const QString& name) const
@@ -97,6 +100,16 @@ void TFuzzEnvironment::Remove(const QString& name) const
         QDir(path).removeRecursively();
     else
         QFile::remove(path);
+}
+
+TInScratch::TInScratch(bool gui) : m_environment(TFuzzEnvironment::Instance(gui))
+{
+    QDir::setCurrent(m_environment.Scratch());
+}
+
+TInScratch::~TInScratch()
+{
+    QDir::setCurrent(m_environment.Origin());
 }
 
 QByteArray Bytes(const std::uint8_t* data, std::size_t size)

@@ -14,9 +14,9 @@ class QCoreApplication;
 
 namespace kvr::fuzz {
 
-/// Prepares the process once for a fuzz target: a scratch folder of its own as the current folder
-/// (with "nohomedir.txt", so that nothing reaches the user's home), a log and Qt messages that go
-/// nowhere, and a Qt application for the units that ask for one.
+/// Prepares the process once for a fuzz target: a scratch folder of its own (with "nohomedir.txt",
+/// so that nothing reaches the user's home), a log and Qt messages that go nowhere, and a Qt
+/// application for the units that ask for one.
 class TFuzzEnvironment
 {
 public:
@@ -26,6 +26,8 @@ public:
 
     /// The scratch folder (removed when the process ends normally).
     const QString& Scratch() const { return m_scratch; }
+    /// The current folder the process started in.
+    const QString& Origin() const { return m_origin; }
     /// A path inside the scratch folder.
     QString Path(const QString& name) const;
     /// Writes `bytes` to the scratch file `name` and returns its path; aborts when that fails, since
@@ -42,7 +44,26 @@ private:
     ~TFuzzEnvironment();
 
     std::unique_ptr<QCoreApplication> m_application;
+    QString m_origin;
     QString m_scratch;
+};
+
+/// Makes the scratch folder the current folder while one input runs (the program's units keep their
+/// files in the current folder), and the starting folder again afterwards, where libFuzzer resolves
+/// the relative paths of its corpus and its findings.
+class TInScratch
+{
+public:
+    /// Sets up the environment first (see TFuzzEnvironment::Instance).
+    explicit TInScratch(bool gui = false);
+    ~TInScratch();
+    TInScratch(const TInScratch&) = delete;
+    TInScratch& operator=(const TInScratch&) = delete;
+
+    const TFuzzEnvironment& Environment() const { return m_environment; }
+
+private:
+    const TFuzzEnvironment& m_environment;
 };
 
 /// The fuzz input as bytes (copied: Qt may keep the array beyond the call).
