@@ -367,5 +367,64 @@ TEST_F(UploadPageLabTest, ThePageSendsTheWholeOrderByFtpWithTheDescriptionLast)
     EXPECT_TRUE(rows.contains(QStringLiteral("Übertragung mit Ftp starten")));
 }
 
+TEST_F(UploadPageLabTest, CancelAtTheThirdFileThenRetryContinuesWithItUnderTheSameOrderNumber)
+{
+    Internet().Protocol = TInternetUserSettingsProtocol::ipHttp;
+    TAuftrag& auftrag = MakeAuftrag(4);
+    TFraAuftragFinishUploadKvr page(
+        nullptr, QStringLiteral("FraAuftragFinishUpload"), QStringLiteral("TFraAuftragFinishUploadKvr"),
+        QStringLiteral("layout_upload.xml"), QStringLiteral("Auftrag übertragen"), 0);
+    PreparePage(page, auftrag);
+    page.Controller().SetWait([](int) {});
+    QEventLoop loop;
+    bool next = false;
+    page.OnNext = [&](TFraAuftragTask&) {
+        next = true;
+        loop.quit();
+    };
+    page.OnStateChanged = [&](TFraAuftragTask&) {
+        if (page.Controller().Sender() && page.Controller().Sender()->Failed())
+            loop.quit();
+    };
+    // The customer cancels when the third picture starts.
+    int sending = 0;
+    QObject::connect(&page.Grid().Model(), &QAbstractItemModel::rowsInserted, &page, [&] {
+        const IFinishSender* sender = page.Controller().Sender();
+        if (sender && sender->Status() == S::Uebertragen && ++sending == 3) {
+            auto cancel = Button(page, "btnCancel");
+            ASSERT_TRUE(cancel->Visible());
+            cancel->OnClick(*cancel);
+        }
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    page.ShowTask();
+    loop.exec();
+    ASSERT_FALSE(next);
+    ASSERT_EQ(page.Controller().Sender()->Status(), S::Abgebrochen);
+    EXPECT_EQ(page.Controller().Sender()->ResumeIndex(), 1);
+    const QString number = page.Controller().Sender()->OrderNumber();
+    ASSERT_FALSE(number.isEmpty());
+    const qsizetype before = Requests(QStringLiteral("http")).size();
+
+    auto retry = Button(page, "btnNext");
+    ASSERT_TRUE(retry->Visible());
+    retry->OnClick(*retry);
+    if (!next)
+        loop.exec();
+    ASSERT_TRUE(next) << Rows(page.Grid()).join('\n').toStdString();
+    EXPECT_EQ(auftrag.Id(), number);
+    QStringList sent;
+    const QList<QJsonObject> requests = Requests(QStringLiteral("http"));
+    for (qsizetype i = before; i < requests.size(); ++i) {
+        EXPECT_NE(requests[i].value("service").toString(), QStringLiteral("order.prepare"));
+        if (requests[i].value("service").toString() == QLatin1String("upload"))
+            sent << requests[i].value("form").toObject().value("filename").toString();
+    }
+    const TAuftragUploadPositionList positions = TAuftragSender::BuildUploadPositions(auftrag);
+    EXPECT_EQ(sent, (QStringList{positions[2]->UploadName(), positions[3]->UploadName(), "filedata.xml",
+                                 number + ".dsc"}));
+    page.SetAuftrag(nullptr);
+}
+
 } // namespace
 } // namespace kvr
