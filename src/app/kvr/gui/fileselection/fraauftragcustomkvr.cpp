@@ -30,11 +30,13 @@
 #include "gui/explorer/auftragcustomexplorerselectedfiles.h"
 #include "gui/explorer/explorerfilelist.h"
 #include "gui/explorer/explorerfoldertree.h"
+#include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skinloader/skincontroller.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/lab/systemsettings.h"
+#include "settings/plugins/pluginsusersettings.h"
 #include "settings/user/usersettings.h"
 #include "system/exception.h"
 #include "system/guivalidator.h"
@@ -88,6 +90,7 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
       m_artikelBrowser(new TFraArtikelBrowser(this)), m_options(new TFraArtikelAuspraegungAuswahl(this)),
       m_tmAfterShow(new QTimer(this)), m_katalogSource(CatalogueKatalog),
       m_selectedFiles(std::make_unique<TAuftragCustomExplorerSelectedFiles>()),
+      m_explorerCommands(std::make_unique<TFraAuftragCustomExplorerCommandController>()),
       m_details(std::make_unique<TArtikelDetailsExplorer>()),
       m_add(std::make_unique<TAuftragCustomAddController>(static_cast<IAuftragCustomAddInput&>(*this))),
       m_conversion(std::make_unique<TImageColorspaceConversion>())
@@ -129,6 +132,29 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
     connect(m_tmAfterShow, &QTimer::timeout, this,
             [this] { GuardEntry([this] { BrowseToFolder(BrowseDirectory); }); });
 
+    AddCommandDispatcher(*m_explorerCommands);
+    m_explorerCommands->OnSortByFilename = [this](TFraCommandDispatcher&) {
+        SortBy(TExplorerSorting::FileName);
+    };
+    m_explorerCommands->OnSortByFiledate = [this](TFraCommandDispatcher&) {
+        SortBy(TExplorerSorting::FileDate);
+    };
+    m_explorerCommands->OnSortByExifCaptureDate = [this](TFraCommandDispatcher&) {
+        SortBy(TExplorerSorting::ExifCaptureDate);
+    };
+    m_explorerCommands->OnDisplayDetails = [this](TFraCommandDispatcher&) {
+        Display(TExplorerDisplay::Details);
+    };
+    m_explorerCommands->OnDisplayThumbsSmall = [this](TFraCommandDispatcher&) {
+        Display(TExplorerDisplay::ThumbsSmall);
+    };
+    m_explorerCommands->OnDisplayThumbsMedium = [this](TFraCommandDispatcher&) {
+        Display(TExplorerDisplay::ThumbsMedium);
+    };
+    m_explorerCommands->OnDisplayThumbsLarge = [this](TFraCommandDispatcher&) {
+        Display(TExplorerDisplay::ThumbsLarge);
+    };
+
     m_add->SetSupportedFile(SupportedFile);
     m_add->SetOnPositionAdded(
         [this](TAuftragPositionBild& position, const QString& source) { PositionAdded(position, source); });
@@ -140,6 +166,7 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
 
 TFraAuftragCustomKvr::~TFraAuftragCustomKvr()
 {
+    RemoveCommandDispatcher(*m_explorerCommands);
     m_preview->removeEventFilter(this);
     removeEventFilter(this);
 }
@@ -209,6 +236,7 @@ void TFraAuftragCustomKvr::ShowTask()
     TFraAuftragPlainStep::ShowTask();
     // The skin shows its buttons when it is built; the choice decides about the details button.
     ArtikelChanged();
+    ApplyExplorerSettings();
     EnsureController();
     m_add->SetAuftrag(Auftrag());
     UpdateAuftragLabels();
@@ -230,6 +258,39 @@ void TFraAuftragCustomKvr::ShowTask()
     m_filterInstalled = true;
     setAcceptDrops(true);
     m_tmAfterShow->start();
+}
+
+TPluginsUserSettingsExplorer& TFraAuftragCustomKvr::ExplorerSettings()
+{
+    return TApplicationSettings::HasInstance()
+               ? TApplicationSettings::Instance().UserSettings().Plugins().Explorer()
+               : m_ownExplorerSettings;
+}
+
+QStringList TFraAuftragCustomKvr::FileListProperties() const
+{
+    return SkinController() != nullptr ? SkinController()->GetControlProperties(m_files) : QStringList();
+}
+
+void TFraAuftragCustomKvr::ApplyExplorerSettings()
+{
+    m_files->ApplyExplorerSettings(ExplorerSettings(), FileListProperties());
+    m_explorerCommands->UpdateCommandStates(ExplorerSettings(), m_files->SortDirections());
+}
+
+void TFraAuftragCustomKvr::SortBy(TExplorerSorting sorting)
+{
+    TPluginsUserSettingsExplorer& settings = ExplorerSettings();
+    settings.SortDirection = m_files->SetSortOrder(sorting, true);
+    settings.Sorting = sorting;
+    m_explorerCommands->UpdateCommandStates(settings, m_files->SortDirections());
+}
+
+void TFraAuftragCustomKvr::Display(TExplorerDisplay display)
+{
+    m_files->ApplyViewSettings(display, FileListProperties());
+    ExplorerSettings().Display = display;
+    m_explorerCommands->UpdateCommandStates(ExplorerSettings(), m_files->SortDirections());
 }
 
 void TFraAuftragCustomKvr::HideTask()

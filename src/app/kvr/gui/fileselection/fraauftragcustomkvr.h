@@ -8,6 +8,7 @@
 
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "gui/fileselection/auftragcustomaddcontroller.h"
+#include "settings/plugins/pluginsusersettingsexplorer.h"
 
 class QLineEdit;
 class QTimer;
@@ -19,6 +20,7 @@ class TArtikelDetailsExplorer;
 class TArtikelKatalog;
 class TAuftragCustomExplorerSelectedFiles;
 class TExplorerFileList;
+class TFraAuftragCustomExplorerCommandController;
 class TExplorerFolderTree;
 class TFraArtikelAuspraegungAuswahl;
 class TFraArtikelBrowser;
@@ -89,6 +91,9 @@ public:
     void SetKatalogSource(KatalogSource source) { m_katalogSource = std::move(source); }
     /// Lends the tiles' thumbnails to the cart and borrows its (not owned).
     void SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCache* cache);
+    /// How the file list sorts and shows the files: the user's settings, or the step's own without them.
+    TPluginsUserSettingsExplorer& ExplorerSettings();
+    TFraAuftragCustomExplorerCommandController& ExplorerCommands() const { return *m_explorerCommands; }
     /// The text of "lblFilesSelected".
     QString FilesSelectedText() const;
 
@@ -106,6 +111,10 @@ private:
     QString OptionText() const override;
 
     void EnsureController();
+    void SortBy(TExplorerSorting sorting);
+    void Display(TExplorerDisplay display);
+    void ApplyExplorerSettings();
+    QStringList FileListProperties() const;
     void SelectionChanged();
     void ArtikelChanged();
     void PositionAdded(TAuftragPositionBild& position, const QString& sourceFile);
@@ -125,6 +134,8 @@ private:
     std::shared_ptr<const TArtikel> m_artikel;
     KatalogSource m_katalogSource;
     std::unique_ptr<TAuftragCustomExplorerSelectedFiles> m_selectedFiles;
+    std::unique_ptr<TFraAuftragCustomExplorerCommandController> m_explorerCommands;
+    TPluginsUserSettingsExplorer m_ownExplorerSettings;
     std::unique_ptr<TArtikelDetailsExplorer> m_details;
     std::unique_ptr<TAuftragCustomAddController> m_add;
     std::unique_ptr<TImageColorspaceConversion> m_conversion;

@@ -30,6 +30,7 @@
 #include "gui/cart/imagelistview.h"
 #include "gui/explorer/explorerfilelist.h"
 #include "gui/explorer/explorerthumbnailloader.h"
+#include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
 #include "support/scopedlog.h"
 #include "support/scriptedprompter.h"
 
@@ -63,7 +64,10 @@ std::shared_ptr<const TArtikelKatalog> StepCatalogue()
     static const char* const xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <artikelstamm version="20260101000000">
   <systemarticles><cd>S1</cd><basefee>S1</basefee><delivery>S1</delivery></systemarticles>
-  <categories/>
+  <categories>
+    <category id="A" name="Linie A" defaultartikel="A10"/>
+    <category id="B" name="Linie B" defaultartikel="B10"/>
+  </categories>
   <groups><group id="2" name="Abzüge"/><group id="10" name="Poster"/></groups>
   <articles>
     <article number="1015" name="Foto 10x15 matt" dsc="1015" active="True"><group>2</group><preis>0,19</preis>
@@ -77,6 +81,8 @@ std::shared_ptr<const TArtikelKatalog> StepCatalogue()
         <value type="RW">weißer Rand</value>
       </options>
     </article>
+    <article number="A10" name="Fotobuch A" dsc="A10" category="A" active="True"><group>10</group><preis>9</preis></article>
+    <article number="B10" name="Leinwand B" dsc="B10" category="B" active="True"><group>10</group><preis>19</preis></article>
     <article number="S1" name="System" dsc="S1" active="True" system="True"><group>2</group></article>
   </articles>
 </artikelstamm>)";
@@ -309,6 +315,34 @@ TEST_F(FileSelectionStepTest, AnArticleWithOptionsShowsThemAndItsPositionsTakeTh
     EXPECT_EQ(auftrag.GetBildPositionen()[0]->AuspraegungCodes(), QStringLiteral("RW"));
     ASSERT_TRUE(step.ArtikelBrowser().SelectArtikel(QStringLiteral("1015")));
     EXPECT_TRUE(step.Options().isHidden());
+}
+
+TEST_F(FileSelectionStepTest, TheFirstPositionOfAProductLineNarrowsTheArticlesAndKeepsTheChosenOne)
+{
+    MakePhotos(1);
+    test::ScriptedPrompter prompter;
+    Show();
+    ASSERT_TRUE(step.ArtikelBrowser().SelectArtikel(QStringLiteral("A10")));
+    step.btnAddAllClick();
+    step.btnAddClick();
+    ASSERT_EQ(auftrag.GetBildPositionCount(), 1);
+    EXPECT_EQ(auftrag.ProduktLinie().Id(), QStringLiteral("A"));
+    EXPECT_EQ(step.ArtikelBrowser().ArtikelNr(), QStringLiteral("A10"));
+    EXPECT_FALSE(step.ArtikelBrowser().SelectArtikel(QStringLiteral("B10")));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
+}
+
+TEST_F(FileSelectionStepTest, TheListsSkinCommandsSortAndSwitchTheView)
+{
+    MakePhotos(3);
+    Show();
+    step.SkinCommand(TFraAuftragCustomExplorerCommandController::SortCommand(TExplorerSorting::FileName), {});
+    EXPECT_EQ(step.ExplorerSettings().SortDirection, TExplorerSortDirection::Descending);
+    EXPECT_TRUE(step.FileList().Files().first().endsWith(QStringLiteral("Urlaub 03.jpg")));
+    step.SkinCommand(TFraAuftragCustomExplorerCommandController::DisplayCommand(TExplorerDisplay::Details),
+                     {});
+    EXPECT_EQ(step.ExplorerSettings().Display, TExplorerDisplay::Details);
+    EXPECT_EQ(step.FileList().Display(), TExplorerDisplay::Details);
 }
 
 TEST_F(FileSelectionStepTest, CancelGoesBackWithoutImporting)
