@@ -339,7 +339,7 @@ TEST_F(AuftragCustomAddControllerTest, TheStatusPopupShowsForSeveralFilesAndPict
         int images;
         int lastProgress;
     };
-    for (const Case& c : {Case{1, 0, 0, 0}, Case{10, 1, 0, 63}, Case{11, 1, 11, 64}}) {
+    for (const Case& c : {Case{1, 0, 0, 0}, Case{10, 1, 0, 63}, Case{11, 1, 11, 64}, Case{101, 1, 102, 69}}) {
         status = {};
         imports.clear();
         auftrag.Positionen().Clear();
@@ -353,6 +353,10 @@ TEST_F(AuftragCustomAddControllerTest, TheStatusPopupShowsForSeveralFilesAndPict
             EXPECT_EQ(status.title, QStringLiteral("Einfügen der Positionen"));
             EXPECT_EQ(status.progress.front(), 0);
             EXPECT_EQ(int(status.progress.size()), c.files);
+        }
+        // After more than a hundred files the picture is cleared.
+        if (c.files > 100) {
+            EXPECT_TRUE(status.images.last().isEmpty());
         }
     }
 }
