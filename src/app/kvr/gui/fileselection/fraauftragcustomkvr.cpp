@@ -156,6 +156,13 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
     };
 
     m_add->SetSupportedFile(SupportedFile);
+    // The order's articles are looked up in the catalogue the browser offers.
+    m_add->SetArtikelLookup([this](const QString& number) -> std::shared_ptr<const TArtikel> {
+        if (!m_katalog)
+            return nullptr;
+        const TArtikel* artikel = m_katalog->FindArtikel(number);
+        return artikel != nullptr ? std::shared_ptr<const TArtikel>(m_katalog, artikel) : nullptr;
+    });
     m_add->SetOnPositionAdded(
         [this](TAuftragPositionBild& position, const QString& source) { PositionAdded(position, source); });
     m_add->SetOnFilesAdded([this](int progress) {
@@ -457,8 +464,10 @@ void TFraAuftragCustomKvr::ResetArtikelBrowsers(bool select)
 {
     if (Auftrag() == nullptr)
         return;
-    if (m_katalogSource)
-        m_artikelBrowser->SetKatalog(m_katalogSource());
+    if (m_katalogSource) {
+        m_katalog = m_katalogSource();
+        m_artikelBrowser->SetKatalog(m_katalog);
+    }
     m_artikelBrowser->SetAuftrag(Auftrag(), GroupFilter);
     if (m_btnArtikelDetails)
         m_btnArtikelDetails->SetVisible(false);

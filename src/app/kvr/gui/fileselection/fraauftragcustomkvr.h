@@ -133,6 +133,7 @@ private:
     QTimer* m_tmAfterShow;
     std::shared_ptr<const TArtikel> m_artikel;
     KatalogSource m_katalogSource;
+    std::shared_ptr<const TArtikelKatalog> m_katalog;
     std::unique_ptr<TAuftragCustomExplorerSelectedFiles> m_selectedFiles;
     std::unique_ptr<TFraAuftragCustomExplorerCommandController> m_explorerCommands;
     TPluginsUserSettingsExplorer m_ownExplorerSettings;

@@ -112,7 +112,6 @@ protected:
         step.AddController().SetWorkingFolder(root.filePath(QStringLiteral("work")));
         step.AddController().SetSpaceCheck([](qint64) { return true; });
         step.AddController().SetStatusFactory({});
-        step.AddController().SetArtikelLookup([](const QString&) { return nullptr; });
         step.AddController().SetSizeCheck(
             [](int, int, const TImageSizeArticle&, const QString&) { return 0; });
         IAuftragStatistikRechner::SetDefault(std::make_shared<PlainRechner>());
@@ -330,6 +329,26 @@ TEST_F(FileSelectionStepTest, TheFirstPositionOfAProductLineNarrowsTheArticlesAn
     EXPECT_EQ(step.ArtikelBrowser().ArtikelNr(), QStringLiteral("A10"));
     EXPECT_FALSE(step.ArtikelBrowser().SelectArtikel(QStringLiteral("B10")));
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
+}
+
+TEST_F(FileSelectionStepTest, AnArticleOfAnotherProductLineIsRefused)
+{
+    MakePhotos(1);
+    auto position = std::make_unique<TAuftragPositionBild>();
+    position->SetArtikelNr(QStringLiteral("A10"));
+    position->SetDirectory(photos + QLatin1Char('/'));
+    position->SetFilename(QStringLiteral("Urlaub 01.jpg"));
+    auftrag.Positionen().Add(std::move(position));
+    test::ScriptedPrompter prompter;
+    Show();
+    ASSERT_TRUE(step.ArtikelBrowser().SelectArtikel(QStringLiteral("B10")));
+    step.btnAddAllClick();
+    step.btnAddClick();
+    EXPECT_EQ(auftrag.GetBildPositionCount(), 1);
+    EXPECT_EQ(prompter.Texts(),
+              QStringList{QStringLiteral("Der Artikel der Produktlinie Linie B kann nicht hinzugefügt "
+                                         "werden, da im Auftrag bereits Artikel der Produktlinie "
+                                         "Linie A vorhanden sind.")});
 }
 
 TEST_F(FileSelectionStepTest, TheListsSkinCommandsSortAndSwitchTheView)
