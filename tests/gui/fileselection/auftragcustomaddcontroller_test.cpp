@@ -574,5 +574,22 @@ TEST_F(AuftragCustomAddControllerTest, TheSizeQuestionsCancelEndsTheListAndKeeps
     EXPECT_EQ(imports, std::vector<int>{23});
 }
 
+TEST_F(AuftragCustomAddControllerTest, PathsWithPatternAndShellCharactersAreTakenAsTheyAre)
+{
+    const QString odd = root.filePath(QStringLiteral("Urlaub * [1] $HOME; `x`"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    QDir().mkpath(root.filePath(QStringLiteral("Urlaub a [1] $HOME; `x`")));
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    ASSERT_TRUE(image.save(odd + QStringLiteral("/bild ?.jpg"), "JPEG"));
+    ASSERT_TRUE(image.save(root.filePath(QStringLiteral("Urlaub a [1] $HOME; `x`/other.jpg")), "JPEG"));
+    test::ScriptedPrompter prompter;
+    EXPECT_EQ(controller.AddDropped({odd}), QStringList{odd + QStringLiteral("/bild ?.jpg")});
+    ASSERT_EQ(auftrag.GetBildPositionCount(), 1);
+    EXPECT_EQ(auftrag.GetBildPositionen()[0]->FilenameOriginal(), odd + QStringLiteral("/bild ?.jpg"));
+    EXPECT_EQ(controller.AddSelected(odd, {QStringLiteral("bild ?.jpg")}).size(), 1);
+    EXPECT_EQ(auftrag.GetBildPositionCount(), 2);
+}
+
 } // namespace
 } // namespace kvr
