@@ -24,6 +24,8 @@ namespace {
 constexpr std::uint16_t kExifIfdTag = 34665;
 // No EXIF value is longer than the APP1 segment that holds it.
 constexpr std::uint32_t kMaxValueBytes = 0xFFFF;
+// The largest camera thumbnail taken: a full-HD preview (the camera standard's own is 160 x 120).
+constexpr qint64 kMaxExifThumbnailPixels = 1920 * 1080;
 
 QString LowerSuffix(const QString& fileName)
 {
@@ -449,11 +451,14 @@ QImage TImageThumbnailer::LoadExifThumbnail(const QString& fileName, QStringList
     const auto bytes = reader.Bytes(offset + 12, length);
     if (!bytes)
         return {};
-    // A thumbnail that does not decode is no thumbnail: the caller falls back to the image itself.
+    // A thumbnail that does not decode is no thumbnail: the caller falls back to the image itself. So
+    // is one that claims more than a preview's size, which would be decoded whole (a few bytes can
+    // claim 14000 x 14000 pixels, gigabytes and seconds for one tile).
     TJpegDecoder decoder;
     decoder.SetData(*bytes);
     QImage image;
-    if (!decoder.ReadHeader() || !decoder.Decode(1, true, image))
+    if (!decoder.ReadHeader() || qint64(decoder.Width()) * decoder.Height() > kMaxExifThumbnailPixels ||
+        !decoder.Decode(1, true, image))
         return {};
     return image;
 }

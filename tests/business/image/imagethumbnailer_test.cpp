@@ -181,6 +181,31 @@ TEST_F(ThumbnailFiles, UsesTheCameraThumbnailWhereAllowed)
     EXPECT_EQ(width, 40);
 }
 
+TEST_F(ThumbnailFiles, CameraThumbnailClaimingMoreThanAPreviewIsNotUsed)
+{
+    const QByteArray main = test::EncodeJpeg(test::QuadrantImage(40, 30));
+    QImage small(16, 12, QImage::Format_RGB32);
+    small.fill(qRgb(255, 0, 255));
+    for (const QSize claimed : {QSize(1920, 1080), QSize(1921, 1080), QSize(14000, 14000)}) {
+        SCOPED_TRACE(claimed.width());
+        QByteArray thumbnail = test::EncodeJpeg(small);
+        const qsizetype sof = thumbnail.indexOf(QByteArray("\xFF\xC0", 2));
+        ASSERT_GT(sof, 0);
+        thumbnail[sof + 5] = char(claimed.height() >> 8);
+        thumbnail[sof + 6] = char(claimed.height() & 0xFF);
+        thumbnail[sof + 7] = char(claimed.width() >> 8);
+        thumbnail[sof + 8] = char(claimed.width() & 0xFF);
+        test::TExifBuilder exif;
+        exif.SetThumbnail(thumbnail);
+        ASSERT_TRUE(
+            Thumb(Write(QStringLiteral("claim.jpg"), test::InsertAfterSoi(main, exif.Segment())), 90, true));
+        // Without the preview the picture itself is shown, at its own size.
+        const bool preview = claimed.width() * claimed.height() <= 1920 * 1080;
+        EXPECT_EQ(width == 40 && height == 30, !preview);
+        EXPECT_EQ(Near(target.pixel(1, 1), qRgb(220, 0, 0)), !preview);
+    }
+}
+
 TEST_F(ThumbnailFiles, HostileExifBlocksFallBackToTheImage)
 {
     const QByteArray main = test::EncodeJpeg(test::QuadrantImage(40, 30));
