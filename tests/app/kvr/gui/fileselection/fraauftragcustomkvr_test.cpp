@@ -364,6 +364,29 @@ TEST_F(FileSelectionStepTest, TheListsSkinCommandsSortAndSwitchTheView)
     EXPECT_EQ(step.FileList().Display(), TExplorerDisplay::Details);
 }
 
+TEST_F(FileSelectionStepTest, ClosingTheProgramAsksAboutTheCartAndACancelKeepsItOpen)
+{
+    MakePhotos(1);
+    {
+        test::ScriptedPrompter prompter;
+        Show();
+        step.btnAddAllClick();
+        step.btnAddClick();
+    }
+    ASSERT_EQ(auftrag.GetBildPositionCount(), 1);
+    test::ScriptedPrompter prompter({test::ScriptedPrompter::Answer::Cancel});
+    bool canClose = true;
+    step.CloseQuery(true, canClose);
+    EXPECT_FALSE(canClose);
+    EXPECT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(step.BrowseDirectory, photos);
+    // A new order replacing this one asks nothing.
+    canClose = true;
+    step.CloseQuery(false, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(prompter.shown.size(), 1);
+}
+
 TEST_F(FileSelectionStepTest, CancelGoesBackWithoutImporting)
 {
     MakePhotos(1);
