@@ -24,6 +24,7 @@
 #include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
+#include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
 #include "gui/dialogs/helppages.h"
 #include "gui/explorer/artikeldetailsexplorer.h"
@@ -88,7 +89,9 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
       m_preview(new TImageListView(this)), m_tree(new TExplorerFolderTree(this)),
       m_files(new TExplorerFileList(this)), m_edtAnzahl(new QLineEdit(this)),
       m_artikelBrowser(new TFraArtikelBrowser(this)), m_options(new TFraArtikelAuspraegungAuswahl(this)),
-      m_tmAfterShow(new QTimer(this)), m_katalogSource(CatalogueKatalog),
+      m_edtPositionAnzahl(new QLineEdit(this)), m_positionBrowser(new TFraArtikelBrowser(this)),
+      m_positionOptions(new TFraArtikelAuspraegungAuswahl(this)), m_tmAfterShow(new QTimer(this)),
+      m_katalogSource(CatalogueKatalog),
       m_selectedFiles(std::make_unique<TAuftragCustomExplorerSelectedFiles>()),
       m_explorerCommands(std::make_unique<TFraAuftragCustomExplorerCommandController>()),
       m_details(std::make_unique<TArtikelDetailsExplorer>()),
@@ -125,6 +128,12 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
     m_artikelBrowser->SetOnArtikelChanged([this] { GuardEntry([this] { ArtikelChanged(); }); });
     m_options->setObjectName(QStringLiteral("FraArtikelAuspraegung1"));
     m_options->hide();
+    m_edtPositionAnzahl->setObjectName(QStringLiteral("edtPositionAktuellAnzahl"));
+    m_edtPositionAnzahl->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,3}")), m_edtPositionAnzahl));
+    m_positionBrowser->setObjectName(QStringLiteral("FraPositionAktuellArtikelBrowser"));
+    m_positionOptions->setObjectName(QStringLiteral("FraPositionAktuellArtikelAuspraegung"));
+    m_positionOptions->hide();
 
     m_tmAfterShow->setObjectName(QStringLiteral("tmAfterShow"));
     m_tmAfterShow->setSingleShot(true);
@@ -202,6 +211,11 @@ void TFraAuftragCustomKvr::CreateSkinControls()
     m_lblAnzahl =
         AddSkinLabel(QStringLiteral("lblAuftragBildAnzahl"), QStringLiteral("0"), false, taRightJustify);
     m_lblPreis = AddSkinLabel(QStringLiteral("lblAuftragPreis"), QString(), false, taRightJustify);
+    for (const char* caption :
+         {"lblPositionAktuell", "lblPositionAktuellArtikel", "lblPositionAktuellAnzahl"})
+        AddSkinPlainButton(QString::fromLatin1(caption));
+    AddSkinButton(QStringLiteral("btnPositionAktuellEdit"), {});
+    AddSkinButton(QStringLiteral("btnPositionAktuellSave"), {});
     m_lblFilesSelected =
         AddSkinLabel(QStringLiteral("lblFilesSelected"), FilesSelectedText(), true, taLeftJustify);
 }
@@ -215,9 +229,32 @@ void TFraAuftragCustomKvr::EnsureController()
     m_controller->SetGlobalImageCache(m_cache);
     m_controller->SetTileProperties(SkinController()->GetControlProperties(m_preview));
     m_controller->SetOnPositionsDeleted([this](const QStringList&) { PositionsDeleted(); });
+    // Both option choices take the messages the skin declares for the one of new positions.
+    const QStringList optionProperties = SkinController()->GetControlProperties(m_options);
+    m_options->SetProperties(optionProperties);
+    m_positionOptions->SetProperties(optionProperties);
+    m_positionBrowser->SetKatalog(m_katalog);
+    m_positionEditor = std::make_unique<TFraAuftragWarenkorbPositionEditingController>(*this);
+    if (PaintBox() != nullptr)
+        m_positionEditor->ConnectToUiElements(*PaintBox());
+    m_positionEditor->SetOnChanged([this] { PositionEdited(); });
+    m_controller->SetOnCloseEditor([this] {
+        m_positionEditor->EndEdit();
+        m_positionEditor->UpdateControls();
+    });
     m_controller->ConnectToUiElements(PaintBox());
     if (m_cache != nullptr)
         m_cache->RegisterListView(m_preview);
+}
+
+void TFraAuftragCustomKvr::PositionEdited()
+{
+    RefreshArtikel();
+    if (m_controller) {
+        m_controller->RefreshPrices();
+        m_controller->UpdateButtons();
+    }
+    UpdateAuftragLabels();
 }
 
 void TFraAuftragCustomKvr::SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCache* cache)
@@ -253,6 +290,11 @@ void TFraAuftragCustomKvr::ShowTask()
         m_controller->RememberPositionGuids();
     }
     SynchronizeSelectedFiles();
+    if (m_positionEditor) {
+        m_positionEditor->SetAuftrag(Auftrag());
+        m_positionEditor->EndEdit();
+        m_positionEditor->UpdateControls();
+    }
     if (m_controller)
         m_controller->UpdateButtons();
     if (m_btnIndexPrint)
@@ -410,6 +452,8 @@ void TFraAuftragCustomKvr::btnNextClick()
         if (Auftrag() != nullptr)
             Auftrag()->SetCdOnly(false);
         BrowseDirectory = GetCurrentFolder();
+        if (m_positionEditor)
+            m_positionEditor->EndEdit();
         ImportFiles(0);
         Fire(OnDone);
     });
@@ -418,6 +462,8 @@ void TFraAuftragCustomKvr::btnNextClick()
 void TFraAuftragCustomKvr::btnIndexPrintClick()
 {
     GuardEntry([this] {
+        if (m_positionEditor)
+            m_positionEditor->EndEdit();
         TGuiValidator::Check(!m_edtAnzahl->text().isEmpty(), m_edtAnzahl, IPrompter::Kind::Warning,
                              QStringLiteral("Bitte geben Sie die gewünschte Anzahl ein."));
         m_artikelBrowser->ValidateArtikel(QStringLiteral("Bitte wählen Sie den gewünschten Artikel aus."));
@@ -469,12 +515,15 @@ void TFraAuftragCustomKvr::ResetArtikelBrowsers(bool select)
         m_artikelBrowser->SetKatalog(m_katalog);
     }
     m_artikelBrowser->SetAuftrag(Auftrag(), GroupFilter);
+    m_positionBrowser->SetKatalog(m_katalog);
+    m_positionBrowser->SetAuftrag(Auftrag(), GroupFilter);
     if (m_btnArtikelDetails)
         m_btnArtikelDetails->SetVisible(false);
     m_edtAnzahl->setText(QStringLiteral("1"));
     if (select) {
-        if (PreselectedArtikel.isEmpty() || !m_artikelBrowser->SelectArtikel(PreselectedArtikel))
-            m_artikelBrowser->SelectDefaultArtikel();
+        for (TFraArtikelBrowser* browser : {m_artikelBrowser, m_positionBrowser})
+            if (PreselectedArtikel.isEmpty() || !browser->SelectArtikel(PreselectedArtikel))
+                browser->SelectDefaultArtikel();
     }
     ArtikelChanged();
 }

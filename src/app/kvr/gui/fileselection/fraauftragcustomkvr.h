@@ -25,6 +25,7 @@ class TExplorerFolderTree;
 class TFraArtikelAuspraegungAuswahl;
 class TFraArtikelBrowser;
 class TFraAuftragWarenkorbController;
+class TFraAuftragWarenkorbPositionEditingController;
 class TFraAuftragWarenkorbGlobalImageCache;
 class TImageColorspaceConversion;
 class TImageListView;
@@ -81,6 +82,8 @@ public:
 
     TAuftragCustomAddController& AddController() { return *m_add; }
     TFraAuftragWarenkorbController* Controller() const { return m_controller.get(); }
+    /// The in-place editor of the selected tiles; null before the skin is built.
+    TFraAuftragWarenkorbPositionEditingController* PositionEditor() const { return m_positionEditor.get(); }
     TImageListView& Preview() const { return *m_preview; }
     TExplorerFileList& FileList() const { return *m_files; }
     TExplorerFolderTree& FolderTree() const { return *m_tree; }
@@ -119,6 +122,7 @@ private:
     void ArtikelChanged();
     void PositionAdded(TAuftragPositionBild& position, const QString& sourceFile);
     void PositionsDeleted();
+    void PositionEdited();
     void SynchronizeSelectedFiles();
     void InvalidateFileItems();
     QStringList SelectedNames() const;
@@ -130,6 +134,9 @@ private:
     QLineEdit* m_edtAnzahl;
     TFraArtikelBrowser* m_artikelBrowser;
     TFraArtikelAuspraegungAuswahl* m_options;
+    QLineEdit* m_edtPositionAnzahl;
+    TFraArtikelBrowser* m_positionBrowser;
+    TFraArtikelAuspraegungAuswahl* m_positionOptions;
     QTimer* m_tmAfterShow;
     std::shared_ptr<const TArtikel> m_artikel;
     KatalogSource m_katalogSource;
@@ -141,6 +148,7 @@ private:
     std::unique_ptr<TAuftragCustomAddController> m_add;
     std::unique_ptr<TImageColorspaceConversion> m_conversion;
     std::unique_ptr<TFraAuftragWarenkorbController> m_controller;
+    std::unique_ptr<TFraAuftragWarenkorbPositionEditingController> m_positionEditor;
     TFraAuftragWarenkorbGlobalImageCache* m_cache = nullptr;
     std::shared_ptr<TSkinGuiLabel> m_lblAnzahl;
     std::shared_ptr<TSkinGuiLabel> m_lblPreis;

@@ -27,6 +27,7 @@
 #include "gui/articlechoice/fraartikelauspraegungauswahl.h"
 #include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/frawarenkorbcontroller.h"
+#include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
 #include "gui/explorer/explorerfilelist.h"
 #include "gui/explorer/explorerthumbnailloader.h"
@@ -385,6 +386,33 @@ TEST_F(FileSelectionStepTest, ClosingTheProgramAsksAboutTheCartAndACancelKeepsIt
     step.CloseQuery(false, canClose);
     EXPECT_TRUE(canClose);
     EXPECT_EQ(prompter.shown.size(), 1);
+}
+
+TEST_F(FileSelectionStepTest, TheSelectedTilesQuantityIsEditedInPlace)
+{
+    MakePhotos(2);
+    test::ScriptedPrompter prompter;
+    Show();
+    step.btnAddAllClick();
+    step.btnAddClick();
+    ASSERT_EQ(step.Preview().Positions().size(), 2);
+    ASSERT_NE(step.PositionEditor(), nullptr);
+    step.Preview().ClickPosition(*step.Preview().Positions()[0], Qt::NoModifier);
+    step.PositionEditor()->BeginEdit();
+    EXPECT_TRUE(step.PositionEditor()->Editing());
+    EXPECT_TRUE(step.Preview().isHidden());
+    QLineEdit* anzahl = step.findChild<QLineEdit*>(QStringLiteral("edtPositionAktuellAnzahl"));
+    ASSERT_NE(anzahl, nullptr);
+    anzahl->setText(QStringLiteral("5"));
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(step.grab().save(screenshots + QStringLiteral("fileselection-edit.png")));
+    step.PositionEditor()->SaveEdit();
+    EXPECT_FALSE(step.PositionEditor()->Editing());
+    EXPECT_EQ(auftrag.GetBildPositionen()[0]->Anzahl(), 5);
+    EXPECT_EQ(auftrag.GetBildPositionen()[1]->Anzahl(), 1);
+    EXPECT_EQ(auftrag.GetGesamtAnzahl(), 6);
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
 }
 
 TEST_F(FileSelectionStepTest, CancelGoesBackWithoutImporting)
