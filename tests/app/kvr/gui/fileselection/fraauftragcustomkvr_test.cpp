@@ -32,6 +32,10 @@
 #include "gui/explorer/explorerfilelist.h"
 #include "gui/explorer/explorerthumbnailloader.h"
 #include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
+#include "gui/skin/skinguicontrol.h"
+#include "gui/skin/skinguipaintbox.h"
+#include "settings/application/applicationsettings.h"
+#include "support/auftraghomefixture.h"
 #include "support/scopedlog.h"
 #include "support/scriptedprompter.h"
 
@@ -423,6 +427,77 @@ TEST_F(FileSelectionStepTest, CancelGoesBackWithoutImporting)
     EXPECT_TRUE(step.CanCancelAction());
     step.CancelAction();
     EXPECT_EQ(done, 1);
+}
+
+} // namespace
+} // namespace kvr
+
+namespace kvr {
+namespace {
+
+/// The step over the program's own settings as shipped: their temp folder, file types and system.
+class FileSelectionStepSettingsTest : public test::AuftragHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        test::AuftragHomeTest::SetUp();
+        IAuftragStatistikRechner::SetDefault(std::make_shared<PlainRechner>());
+    }
+    void TearDown() override
+    {
+        IAuftragStatistikRechner::SetDefault(m_earlier);
+        test::AuftragHomeTest::TearDown();
+    }
+
+    std::shared_ptr<const IAuftragStatistikRechner> m_earlier = IAuftragStatistikRechner::Default();
+};
+
+TEST_F(FileSelectionStepSettingsTest, UnderWineTheIndexPrintIsHiddenAndPicturesGetCopiesInTheTempFolder)
+{
+    TApplicationSettings::Instance().Nummernkreis().SetValue(7);
+    QTemporaryDir photos;
+    QImage photo(2400, 1800, QImage::Format_RGB32);
+    photo.fill(QColor(120, 170, 230));
+    ASSERT_TRUE(photo.save(QDir(photos.path()).filePath(QStringLiteral("a.jpg")), "JPEG"));
+    TAuftrag auftrag;
+    TFraAuftragCustomKvr step(nullptr, QStringLiteral("FraAuftragCustom"),
+                              QStringLiteral("TFraAuftragCustomKvr"), QStringLiteral("layout_detail.xml"),
+                              QStringLiteral("Bilder auswählen"), 0);
+    step.SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+    step.resize(1024, 700);
+    step.SetAuftrag(&auftrag);
+    step.SetKatalogSource(StepCatalogue);
+    step.AddController().SetSpaceCheck([](qint64) { return true; });
+    step.InitializeTask();
+    EXPECT_EQ(TApplicationSettings::Instance().Nummernkreis().Value(), 0);
+
+    struct Case
+    {
+        int osKind;
+        bool visible;
+    };
+    for (const Case& c : {Case{4, false}, Case{0, true}}) {
+        TApplicationSettings::Instance().SetOsKind(c.osKind);
+        step.ShowTask();
+        const auto button = step.PaintBox()->FindControl(QStringLiteral("btnIndexPrint"));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->Visible(), c.visible) << c.osKind;
+        step.HideTask();
+    }
+
+    test::ScriptedPrompter prompter;
+    step.ShowTask();
+    step.BrowseToFolder(photos.path());
+    step.btnAddAllClick();
+    step.btnAddClick();
+    ASSERT_EQ(auftrag.GetBildPositionCount(), 1);
+    const auto position = auftrag.GetBildPositionen()[0];
+    EXPECT_EQ(position->Directory(), TApplicationSettings::Instance().GetTempDir());
+    EXPECT_EQ(position->Filename(), QStringLiteral("1-a.jpg"));
+    EXPECT_EQ(ReadAll(position->GetFullFileName()),
+              ReadAll(QDir(photos.path()).filePath(QStringLiteral("a.jpg"))));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
 }
 
 } // namespace
