@@ -77,6 +77,25 @@ std::optional<QSize> TImageHeaderReader::ReadJpegSize(TBoundedReader& reader)
     }
 }
 
+bool TImageHeaderReader::PngChunksInside(TBoundedReader& reader)
+{
+    reader.SetBigEndian(true);
+    const auto signature = reader.Bytes(0, 8);
+    if (!signature || *signature != QByteArray("\x89PNG\r\n\x1A\n", 8))
+        return false;
+    // Each chunk: its length, its type, its data and a checksum.
+    for (qint64 pos = 8; pos < reader.Size();) {
+        const auto length = reader.Long(pos);
+        const auto type = reader.Bytes(pos + 4, 4);
+        if (!length || !type || !reader.Contains(pos, 12 + qint64(*length)))
+            return false;
+        if (*type == "IEND")
+            break;
+        pos += 12 + qint64(*length);
+    }
+    return true;
+}
+
 std::optional<QSize> TImageHeaderReader::ReadPngSize(TBoundedReader& reader)
 {
     reader.SetBigEndian(true);

@@ -20,6 +20,9 @@ public:
 
     static std::optional<QSize> ReadJpegSize(TBoundedReader& reader);
     static std::optional<QSize> ReadPngSize(TBoundedReader& reader);
+    /// Whether the file is a PNG whose chunks, up to its end chunk or the end of the file, each lie
+    /// inside the file. A decoder allocates what a chunk's length claims before it reads the chunk.
+    static bool PngChunksInside(TBoundedReader& reader);
     static std::optional<QSize> ReadTiffSize(TBoundedReader& reader);
 };
 

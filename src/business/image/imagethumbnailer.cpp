@@ -12,6 +12,7 @@
 #include <Magick++.h>
 
 #include "business/image/boundedreader.h"
+#include "business/image/imageheaderreader.h"
 #include "business/image/imagelimits.h"
 #include "business/image/jpegdecoder.h"
 #include "business/image/magickimageio.h"
@@ -36,6 +37,18 @@ bool IsJpegSuffix(const QString& suffix)
 {
     return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
            suffix == QLatin1String("jif");
+}
+
+/// Qt's PNG reader allocates what a chunk claims before reading it, a gigabyte for a few bytes.
+void CheckPngChunks(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot read %1").arg(fileName));
+    TBoundedReader reader(file);
+    if (!TImageHeaderReader::PngChunksInside(reader))
+        throw Exception(
+            QStringLiteral("%1 is no PNG picture, or a part of it reaches beyond its end").arg(fileName));
 }
 
 bool SwapsSides(int orientation)
@@ -114,6 +127,8 @@ bool TImageThumbnailer::LoadPicture(const QString& fileName, TPicture& picture, 
         // Only the coder that the name says reads the file. Qt's TIFF plugin shares libtiff with
         // ImageMagick, whose libtiff error handler is process-wide and aborts outside a call of its
         // own, so a (damaged) TIFF under another name must never reach Qt.
+        if (LowerSuffix(fileName) == QLatin1String("png"))
+            CheckPngChunks(fileName);
         QImageReader reader(fileName, LowerSuffix(fileName).toLatin1());
         reader.setAutoDetectImageFormat(false);
         reader.setAutoTransform(true);

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -321,6 +322,29 @@ TEST_F(ThumbnailFiles, PictureUnderAnotherFormatsNameIsLeftToThatFormatsCoder)
     const QString png = m_dir.filePath(QStringLiteral("b.png"));
     ASSERT_TRUE(test::QuadrantImage(8, 8).save(png, "PNG"));
     EXPECT_TRUE(Thumb(png, 32, false));
+}
+
+TEST_F(ThumbnailFiles, PngWithAChunkBeyondItsEndIsRefusedBeforeDecoding)
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(test::QuadrantImage(12, 10).save(&buffer, "PNG"));
+    }
+    ASSERT_TRUE(Thumb(Write(QStringLiteral("good.png"), png), 32, false));
+    // Behind the header chunk, a text chunk claims two gigabytes; Qt's reader took them.
+    const QByteArray claim = png.left(33) + QByteArray("\x7E\x00\x00\x04tEXt", 8) + png.mid(33);
+    const QByteArray cut = png.left(png.size() - 20);
+    for (const QByteArray& bytes : {claim, cut}) {
+        try {
+            Thumb(Write(QStringLiteral("bad.png"), bytes), 32, false);
+            ADD_FAILURE() << "no error";
+        } catch (const ApplicationException& e) {
+            EXPECT_TRUE(
+                ExceptionDump(e).join(QLatin1Char('\n')).contains(QStringLiteral("reaches beyond its end")));
+        }
+    }
 }
 
 TEST_F(ThumbnailFiles, JpegClaimingTooManyPixelsIsRefusedBeforeDecoding)
