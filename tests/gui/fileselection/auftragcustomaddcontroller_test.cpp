@@ -510,7 +510,7 @@ TEST_F(AuftragCustomAddControllerTest, ADroppedFolderOfMixedFilesBecomesTheRight
     Image(QStringLiteral("c-print.tif"), 800, 1200, "TIFF");
     Image(QStringLiteral("d-tiny.jpg"), 40, 30);
     Image(QStringLiteral("e-small.jpg"), 250, 200);
-    QFile text(QDir(photos).filePath(QStringLiteral("f-notes.txt")));
+    QFile text(QDir(photos).filePath(QStringLiteral("f-liste.txt")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
@@ -524,7 +524,7 @@ TEST_F(AuftragCustomAddControllerTest, ADroppedFolderOfMixedFilesBecomesTheRight
     test::ScriptedPrompter prompter({A::Ok, A::Yes});
     const QStringList files = controller.AddDropped({photos});
     EXPECT_EQ(files.size(), 6);
-    EXPECT_FALSE(files.join(' ').contains(QStringLiteral("notes")));
+    EXPECT_FALSE(files.join(' ').contains(QStringLiteral("liste")));
     QStringList names;
     for (const auto& position : auftrag.GetBildPositionen()) {
         names << position->Filename();
