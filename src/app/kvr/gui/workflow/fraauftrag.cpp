@@ -11,6 +11,7 @@
 #include "app/kvr/gui/finish/fraauftragfinishupload2kvr.h"
 #include "app/kvr/gui/finish/fraauftragfinishuploadkvr.h"
 #include "app/kvr/gui/overview/fraauftraguebersichtkvr.h"
+#include "app/kvr/gui/overview/fraauftraguebersichtkvrcontroller.h"
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
 #include "app/kvr/gui/workflow/fraauftragtaskofflinemodeindicator.h"
 #include "app/kvr/gui/workflow/fracommandcontrollerkvr.h"
@@ -220,6 +221,11 @@ void TFraAuftrag::UebersichtNext()
         Switch(stUebersicht, stFinishBurnCd);
         break;
     case TTransportMedia::Internet:
+        // A card payment booked the order on the overview; the upload goes on with that booking.
+        if (auto* overview = dynamic_cast<TFraAuftragUebersichtKvr*>(&Step(stUebersicht))) {
+            if (auto* upload = dynamic_cast<TFraAuftragFinishUpload*>(&Step(stFinishUpload)))
+                upload->SetRegisteredSender(overview->Controller().RegistrationSender());
+        }
         Switch(stUebersicht, stFinishUpload);
         break;
     case TTransportMedia::Directory:
