@@ -29,6 +29,8 @@ public:
     LabApplicationHome(const LabSimFixture& lab, const QStringList& servers, const QString& email)
     {
         UseStagedInstallationConfig();
+        // An earlier test may have left the settings reading from a folder without a home marker.
+        TSettings::DetectNoHomeDir();
         QByteArray system = ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/system.xml"));
         const qsizetype begin = system.indexOf("<servers>");
         const qsizetype end = system.indexOf("</servers>");
