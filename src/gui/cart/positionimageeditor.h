@@ -19,14 +19,14 @@ public:
     struct TResult
     {
         QImage image;
-        /// Effects (filters, brightness, text, red-eye) were applied to the picture.
+        /// The editor's effects (its filters and the brightness) were applied to the picture.
         bool effectsApplied = false;
     };
 
     virtual ~IPositionImageEditor() = default;
 
-    /// Edits `fileName` for `artikel` (whose aspect ratio the crop keeps and whose group decides
-    /// whether effects are allowed; null allows all); nothing when the customer cancelled.
+    /// Edits `fileName` for `artikel` (whose group decides whether effects are allowed; null allows
+    /// all); nothing when the customer cancelled.
     virtual std::optional<TResult> Edit(const QString& fileName, const TArtikel* artikel) = 0;
     /// Shows `fileName` without a way to change it.
     virtual void View(const QString& fileName) = 0;
