@@ -27,6 +27,7 @@
 #include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
 #include "gui/dialogs/helppages.h"
+#include "gui/editor/positionimageeditor.h"
 #include "gui/explorer/artikeldetailsexplorer.h"
 #include "gui/explorer/auftragcustomexplorerselectedfiles.h"
 #include "gui/explorer/explorerfilelist.h"
@@ -98,6 +99,8 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
       m_add(std::make_unique<TAuftragCustomAddController>(static_cast<IAuftragCustomAddInput&>(*this))),
       m_conversion(std::make_unique<TImageColorspaceConversion>())
 {
+    m_imageEditor = std::make_unique<TPositionImageEditor>(this);
+    m_editor = m_imageEditor.get();
     m_preview->setObjectName(QStringLiteral("sbPreview"));
     m_preview->setAcceptDrops(true);
     m_preview->installEventFilter(this);
@@ -116,7 +119,14 @@ TFraAuftragCustomKvr::TFraAuftragCustomKvr(QWidget* parent, const QString& name,
     m_files->SetFileFilter(SupportedFile);
     m_files->SetInOrderPredicate([this](const QString& path) { return m_selectedFiles->Contains(path); });
     m_files->SetOnSelectionChanged([this] { GuardEntry([this] { SelectionChanged(); }); });
-    m_files->SetOnFileActivated([this](const QString&) { btnAddClick(); });
+    // A double-click shows the first selected picture in the viewer.
+    m_files->SetOnFileActivated([this](const QString&) {
+        GuardEntry([this] {
+            const QStringList selected = m_files->SelectedFiles();
+            if (!selected.isEmpty() && m_editor)
+                m_editor->View(selected.first());
+        });
+    });
 
     m_edtAnzahl->setObjectName(QStringLiteral("edtAnzahl"));
     m_edtAnzahl->setValidator(
@@ -227,6 +237,7 @@ void TFraAuftragCustomKvr::EnsureController()
     const QString programFolder = QFileInfo(SkinController()->SkinFolder()).dir().path();
     m_controller = std::make_unique<TFraAuftragWarenkorbController>(*m_preview, TempFolder(), programFolder);
     m_controller->SetGlobalImageCache(m_cache);
+    m_controller->SetImageEditor(m_editor);
     m_controller->SetTileProperties(SkinController()->GetControlProperties(m_preview));
     m_controller->SetOnPositionsDeleted([this](const QStringList&) { PositionsDeleted(); });
     // Both option choices take the messages the skin declares for the one of new positions.
@@ -666,6 +677,17 @@ bool TFraAuftragCustomKvr::eventFilter(QObject* watched, QEvent* event)
     default:
         return TFraAuftragPlainStep::eventFilter(watched, event);
     }
+}
+
+} // namespace kvr
+
+namespace kvr {
+
+void TFraAuftragCustomKvr::SetImageEditor(IPositionImageEditor* editor)
+{
+    m_editor = editor;
+    if (m_controller)
+        m_controller->SetImageEditor(editor);
 }
 
 } // namespace kvr

@@ -16,6 +16,7 @@ class QTimer;
 namespace kvr {
 
 class TArtikel;
+class IPositionImageEditor;
 class TArtikelDetailsExplorer;
 class TArtikelKatalog;
 class TAuftragCustomExplorerSelectedFiles;
@@ -84,6 +85,9 @@ public:
     TFraAuftragWarenkorbController* Controller() const { return m_controller.get(); }
     /// The in-place editor of the selected tiles; null before the skin is built.
     TFraAuftragWarenkorbPositionEditingController* PositionEditor() const { return m_positionEditor.get(); }
+    /// The viewer a double-click in the file list opens and the editor of the tiles (the program's own
+    /// unless set; not owned).
+    void SetImageEditor(IPositionImageEditor* editor);
     TImageListView& Preview() const { return *m_preview; }
     TExplorerFileList& FileList() const { return *m_files; }
     TExplorerFolderTree& FolderTree() const { return *m_tree; }
@@ -149,6 +153,8 @@ private:
     std::unique_ptr<TImageColorspaceConversion> m_conversion;
     std::unique_ptr<TFraAuftragWarenkorbController> m_controller;
     std::unique_ptr<TFraAuftragWarenkorbPositionEditingController> m_positionEditor;
+    std::unique_ptr<IPositionImageEditor> m_imageEditor;
+    IPositionImageEditor* m_editor = nullptr;
     TFraAuftragWarenkorbGlobalImageCache* m_cache = nullptr;
     std::shared_ptr<TSkinGuiLabel> m_lblAnzahl;
     std::shared_ptr<TSkinGuiLabel> m_lblPreis;

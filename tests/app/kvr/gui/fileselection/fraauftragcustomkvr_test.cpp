@@ -2,8 +2,6 @@
 // dropped folder with their working copies, and the way back to the cart.
 #include "app/kvr/gui/fileselection/fraauftragcustomkvr.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +9,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -19,6 +18,8 @@
 #include <QValidator>
 
 #include <QDomDocument>
+
+#include <gtest/gtest.h>
 
 #include "business/catalogue/artikel.h"
 #include "business/catalogue/artikelkatalog.h"
@@ -29,6 +30,7 @@
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/cart/positionimageeditor.h"
 #include "gui/explorer/explorerfilelist.h"
 #include "gui/explorer/explorerthumbnailloader.h"
 #include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
@@ -217,6 +219,34 @@ TEST_F(FileSelectionStepTest, AddAllSelectsEveryFileAndAddAddsThem)
     step.btnAddClick();
     EXPECT_EQ(auftrag.GetBildPositionCount(), 4);
     EXPECT_EQ(auftrag.GetGesamtAnzahl(), 4);
+}
+
+/// Writes down what it was asked to open.
+class RecordingImageEditor : public IPositionImageEditor
+{
+public:
+    std::optional<TResult> Edit(const QString& fileName, const TArtikel*) override
+    {
+        calls << QStringLiteral("edit ") + fileName;
+        return std::nullopt;
+    }
+    void View(const QString& fileName) override { calls << QStringLiteral("view ") + fileName; }
+    QStringList calls;
+};
+
+TEST_F(FileSelectionStepTest, ADoubleClickInTheFileListShowsThePictureInTheViewerAndAddsNothing)
+{
+    MakePhotos(3);
+    RecordingImageEditor editor;
+    step.SetImageEditor(&editor);
+    Show();
+    SelectRows({1});
+    QListView& view = step.FileList().ThumbnailView();
+    const QModelIndex index = view.model()->index(1, 0);
+    ASSERT_TRUE(index.isValid());
+    view.doubleClicked(index);
+    EXPECT_EQ(editor.calls, QStringList{QStringLiteral("view ") + step.FileList().Files().at(1)});
+    EXPECT_EQ(auftrag.GetBildPositionCount(), 0);
 }
 
 TEST_F(FileSelectionStepTest, TheQuantityTakesOneToThreeDigits)
