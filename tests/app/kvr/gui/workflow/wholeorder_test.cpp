@@ -2,15 +2,19 @@
 // file selection on a folder of photos, the cart, the overview with the address, and the upload to the
 // lab simulator until the end page; then what the lab received. Every page of the road is kept as a
 // screenshot.
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -32,6 +36,8 @@
 #include "gui/explorer/explorerfilelist.h"
 #include "settings/core/settings.h"
 #include "settings/core/settingsarchive.h"
+#include "settings/user/directoryexportusersettings.h"
+#include "settings/user/usersettings.h"
 #include "support/auftragsenderfixture.h"
 #include "support/photojpeg.h"
 #include "support/skinclick.h"
@@ -153,9 +159,62 @@ protected:
         field->editingFinished();
     }
 
+    /// The road every order takes: the welcome page, the file selection on the folder of photos, the
+    /// cart, and the overview with the customer's address.
+    void ToTheOverview()
+    {
+        m_window = std::make_unique<TFrmMain>();
+        m_window->SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+        m_window->resize(1024, 768);
+        m_window->show();
+        m_window->StartUp();
+        Shoot(QStringLiteral("1_welcome"));
+
+        ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
+        ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stWarenkorb); }))
+            << m_prompter.texts.join('\n').toStdString() << m_modals.closed.join('|').toStdString() << Log();
+        Shoot(QStringLiteral("2_cart_empty"));
+
+        ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("cmdPluginEinzelbild")));
+        ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stCustom); }));
+        auto& custom = dynamic_cast<TFraAuftragCustomKvr&>(Step(TFraAuftrag::stCustom));
+        ASSERT_TRUE(test::WaitUntil([&] { return custom.FileList().Files().size() == 3; }))
+            << custom.FileList().Files().join('|').toStdString();
+        Shoot(QStringLiteral("3_fileselection"));
+        ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnAddAll")));
+        ASSERT_TRUE(test::WaitUntil([&] { return custom.FileList().SelectedFiles().size() == 3; }));
+        ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnAdd")));
+        ASSERT_TRUE(test::WaitUntil([&] {
+            return m_window->AuftragFrame()->Auftrag()->GetBildPositionCount() == 3;
+        })) << m_prompter.texts.join('\n').toStdString()
+            << m_modals.closed.join('|').toStdString();
+        Shoot(QStringLiteral("4_fileselection_added"));
+        ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
+        ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stWarenkorb); }));
+        Shoot(QStringLiteral("5_cart"));
+        EXPECT_EQ(m_window->AuftragFrame()->Auftrag()->GetBildPositionCount(), 3u) << Log();
+
+        ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
+        ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stUebersicht); }))
+            << m_prompter.texts.join('\n').toStdString() << m_modals.closed.join('|').toStdString();
+        Type("edtKundeName", QStringLiteral("Erika Muster"));
+        Type("edtKundeStrasse", QStringLiteral("Lindenweg 4"));
+        Type("edtKundePlz", QStringLiteral("50667"));
+        Type("edtKundeOrt", QStringLiteral("Köln"));
+        auto* land = m_window->findChild<QComboBox*>(QStringLiteral("cbxKundeLand"));
+        ASSERT_NE(land, nullptr);
+        ASSERT_GT(land->count(), 1);
+        const int germany = land->findText(QStringLiteral("D"), Qt::MatchStartsWith);
+        land->setCurrentIndex(germany > 0 ? germany : 1);
+        Shoot(QStringLiteral("6_overview"));
+    }
+
     /// Today's log of the program, for the message of a failed step.
     static std::string Log() { return test::ReadAll(TLogFile::Instance().GetLogFileName()).toStdString(); }
 
+    AgreeingPrompter m_prompter;
+    ModalWatch m_modals;
+    QString m_road = QStringLiteral("order");
     QTemporaryDir m_photos;
     std::unique_ptr<TFrmMain> m_window;
 };
@@ -163,61 +222,17 @@ protected:
 TEST_F(WholeOrderTest, FromTheWelcomePageToTheLabByFtp)
 {
     Internet().Protocol = TInternetUserSettingsProtocol::ipFtp;
-    AgreeingPrompter prompter;
-    ModalWatch modals;
-    m_window = std::make_unique<TFrmMain>();
-    m_window->SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
-    m_window->resize(1024, 768);
-    m_window->show();
-    m_window->StartUp();
-    Shoot(QStringLiteral("1_welcome"));
-
-    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
-    ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stWarenkorb); }))
-        << prompter.texts.join('\n').toStdString() << modals.closed.join('|').toStdString() << Log();
-    Shoot(QStringLiteral("2_cart_empty"));
-
-    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("cmdPluginEinzelbild")));
-    ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stCustom); }));
-    auto& custom = dynamic_cast<TFraAuftragCustomKvr&>(Step(TFraAuftrag::stCustom));
-    ASSERT_TRUE(test::WaitUntil([&] { return custom.FileList().Files().size() == 3; }))
-        << custom.FileList().Files().join('|').toStdString();
-    Shoot(QStringLiteral("3_fileselection"));
-    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnAddAll")));
-    ASSERT_TRUE(test::WaitUntil([&] { return custom.FileList().SelectedFiles().size() == 3; }));
-    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnAdd")));
-    ASSERT_TRUE(test::WaitUntil([&] {
-        return m_window->AuftragFrame()->Auftrag()->GetBildPositionCount() == 3;
-    })) << prompter.texts.join('\n').toStdString()
-        << modals.closed.join('|').toStdString();
-    Shoot(QStringLiteral("4_fileselection_added"));
-    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
-    ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stWarenkorb); }));
-    Shoot(QStringLiteral("5_cart"));
-    EXPECT_EQ(m_window->AuftragFrame()->Auftrag()->GetBildPositionCount(), 3u) << Log();
-
-    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
-    ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stUebersicht); }))
-        << prompter.texts.join('\n').toStdString() << modals.closed.join('|').toStdString();
-    Type("edtKundeName", QStringLiteral("Erika Muster"));
-    Type("edtKundeStrasse", QStringLiteral("Lindenweg 4"));
-    Type("edtKundePlz", QStringLiteral("50667"));
-    Type("edtKundeOrt", QStringLiteral("Köln"));
-    auto* land = m_window->findChild<QComboBox*>(QStringLiteral("cbxKundeLand"));
-    ASSERT_NE(land, nullptr);
-    ASSERT_GT(land->count(), 1);
-    const int germany = land->findText(QStringLiteral("D"), Qt::MatchStartsWith);
-    land->setCurrentIndex(germany > 0 ? germany : 1);
-    Shoot(QStringLiteral("6_overview"));
+    ToTheOverview();
+    ASSERT_FALSE(HasFatalFailure());
 
     ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNextUpload")));
     ASSERT_TRUE(test::WaitUntil([&] {
         return Shows(TFraAuftrag::stFinishUpload) || Shows(TFraAuftrag::stFinishUpload2);
-    })) << prompter.texts.join('\n').toStdString()
-        << modals.closed.join('|').toStdString();
+    })) << m_prompter.texts.join('\n').toStdString()
+        << m_modals.closed.join('|').toStdString();
     Shoot(QStringLiteral("7_upload"));
     ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stFinishUpload2); }, 50000))
-        << prompter.texts.join('\n').toStdString() << modals.closed.join('|').toStdString();
+        << m_prompter.texts.join('\n').toStdString() << m_modals.closed.join('|').toStdString();
     Shoot(QStringLiteral("8_upload_done"));
 
     const TAuftrag& auftrag = *m_window->AuftragFrame()->Auftrag();
@@ -249,7 +264,52 @@ TEST_F(WholeOrderTest, FromTheWelcomePageToTheLabByFtp)
         EXPECT_FALSE(position->GetFullFileName().startsWith(m_photos.path()));
     }
     EXPECT_EQ(QDir(m_photos.path()).entryList(QDir::Files).size(), 3);
-    EXPECT_TRUE(modals.closed.isEmpty()) << modals.closed.join('|').toStdString();
+    EXPECT_TRUE(m_modals.closed.isEmpty()) << m_modals.closed.join('|').toStdString();
+    m_window->close();
+}
+
+TEST_F(WholeOrderTest, FromTheWelcomePageToAnExportFolder)
+{
+    m_road = QStringLiteral("export");
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    TDirectoryExportUserSettings& exportSettings =
+        TApplicationSettings::Instance().UserSettings().DirectoryExport();
+    exportSettings.Directory = target.path();
+    exportSettings.DirectorySelection = TDirectoryExportDirectorySelection::dsAutomatic;
+    ToTheOverview();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNextDirectoryExport")));
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stFinishDirectoryExport2); }, 50000))
+        << m_prompter.texts.join('\n').toStdString() << m_modals.closed.join('|').toStdString();
+    Shoot(QStringLiteral("7_export_done"));
+
+    // The folder holds the order's pictures as their working copies and the order description.
+    const TAuftrag& auftrag = *m_window->AuftragFrame()->Auftrag();
+    QStringList exported;
+    QDirIterator it(target.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        exported << it.next();
+    const QStringList archives = exported.filter(QRegularExpression("/auftrag\\.zip$"));
+    ASSERT_EQ(archives.size(), 1) << exported.join('\n').toStdString();
+    EXPECT_EQ(exported.filter(QRegularExpression("/auftrag\\.kvr$")).size(), 1);
+    // Info-ZIP lists the order description inside the order archive.
+    QProcess zipinfo;
+    zipinfo.start(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archives.first()});
+    ASSERT_TRUE(zipinfo.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(zipinfo.readAllStandardOutput()).contains(QStringLiteral(".dsc")));
+    const TAuftragUploadPositionList positions = TAuftragSender::BuildUploadPositions(auftrag);
+    ASSERT_EQ(positions.size(), 3u);
+    for (const auto& position : positions) {
+        const QByteArray copy = test::ReadAll(position->GetFullFileName());
+        const bool found = std::any_of(exported.begin(), exported.end(),
+                                       [&](const QString& file) { return test::ReadAll(file) == copy; });
+        EXPECT_TRUE(found) << position->UploadName().toStdString() << "\n"
+                           << exported.join('\n').toStdString();
+    }
+    EXPECT_EQ(QDir(m_photos.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(m_modals.closed.isEmpty()) << m_modals.closed.join('|').toStdString();
     m_window->close();
 }
 
