@@ -37,6 +37,7 @@
 #include "settings/core/settings.h"
 #include "settings/core/settingsarchive.h"
 #include "settings/user/directoryexportusersettings.h"
+#include "settings/user/recorderusersettings.h"
 #include "settings/user/usersettings.h"
 #include "support/auftragsenderfixture.h"
 #include "support/photojpeg.h"
@@ -149,7 +150,8 @@ protected:
         const QString folder = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
         QDir().mkpath(folder);
         test::WaitUntil([] { return false; }, 100);
-        EXPECT_TRUE(m_window->grab().save(folder + QStringLiteral("order_") + page + QStringLiteral(".png")));
+        EXPECT_TRUE(
+            m_window->grab().save(folder + m_road + QLatin1Char('_') + page + QStringLiteral(".png")));
     }
     void Type(const char* edit, const QString& text)
     {
@@ -214,7 +216,7 @@ protected:
 
     AgreeingPrompter m_prompter;
     ModalWatch m_modals;
-    QString m_road = QStringLiteral("order");
+    QString m_road = QStringLiteral("upload");
     QTemporaryDir m_photos;
     std::unique_ptr<TFrmMain> m_window;
 };
@@ -309,6 +311,42 @@ TEST_F(WholeOrderTest, FromTheWelcomePageToAnExportFolder)
                            << exported.join('\n').toStdString();
     }
     EXPECT_EQ(QDir(m_photos.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(m_modals.closed.isEmpty()) << m_modals.closed.join('|').toStdString();
+    m_window->close();
+}
+
+TEST_F(WholeOrderTest, FromTheWelcomePageOntoADisc)
+{
+    m_road = QStringLiteral("disc");
+    QTemporaryDir disc;
+    ASSERT_TRUE(disc.isValid());
+    // A file stands in for the writer's disc.
+    const QString address = QStringLiteral("stdio:") + disc.filePath(QStringLiteral("disc.iso"));
+    qputenv("KVR_DISC_DEVICES", address.toLocal8Bit());
+    TApplicationSettings::Instance().UserSettings().Recorder().Name = address;
+    ToTheOverview();
+    qunsetenv("KVR_DISC_DEVICES");
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stFinishBurnCd); }))
+        << m_prompter.texts.join('\n').toStdString() << m_modals.closed.join('|').toStdString();
+    Shoot(QStringLiteral("7_burn"));
+    ASSERT_TRUE(test::ClickSkinControl(*m_window, QStringLiteral("btnNext")));
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows(TFraAuftrag::stFinishBurnCd2); }, 50000))
+        << m_prompter.texts.join('\n').toStdString() << m_modals.closed.join('|').toStdString();
+    Shoot(QStringLiteral("8_burn_done"));
+
+    // xorriso reads the order's folder back from the disc, with its pictures, archive and kvr file.
+    const TAuftrag& auftrag = *m_window->AuftragFrame()->Auftrag();
+    QProcess xorriso;
+    xorriso.start(QStringLiteral("xorriso"),
+                  {QStringLiteral("-indev"), address, QStringLiteral("-ls"), auftrag.ExportMediumDir()});
+    ASSERT_TRUE(xorriso.waitForFinished(30000));
+    const QString listing = QString::fromUtf8(xorriso.readAllStandardOutput());
+    for (const QString& name : {QStringLiteral("auftrag.zip"), QStringLiteral("auftrag.kvr")})
+        EXPECT_TRUE(listing.contains(name)) << listing.toStdString();
+    EXPECT_EQ(listing.count(QStringLiteral(".jpg")), 3) << listing.toStdString();
     EXPECT_TRUE(m_modals.closed.isEmpty()) << m_modals.closed.join('|').toStdString();
     m_window->close();
 }
