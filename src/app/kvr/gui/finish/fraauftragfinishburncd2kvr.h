@@ -2,6 +2,7 @@
 
 // The edition's end page of an order burnt onto discs.
 
+#include "app/kvr/gui/finish/finishconfirmationprint.h"
 #include "app/kvr/gui/finish/fraauftragfinishburncd2.h"
 
 namespace kvr {
@@ -18,13 +19,13 @@ public:
     void CreateSkinControls() override;
     void ShowTask() override;
     void btnPrintClick();
-    bool Printed() const { return m_printed; }
+    bool Printed() const { return m_print.Printed(); }
 
 protected:
     void CheckBeforeDone() override;
 
 private:
-    bool m_printed = false;
+    TFinishConfirmationPrint m_print;
 };
 
 } // namespace kvr

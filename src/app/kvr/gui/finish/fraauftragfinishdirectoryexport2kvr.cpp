@@ -1,8 +1,6 @@
 #include "app/kvr/gui/finish/fraauftragfinishdirectoryexport2kvr.h"
 
-#include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "system/exception.h"
-#include "system/prompter.h"
 
 namespace kvr {
 
@@ -15,23 +13,17 @@ void TFraAuftragFinishDirectoryExport2Kvr::CreateSkinControls()
 void TFraAuftragFinishDirectoryExport2Kvr::ShowTask()
 {
     TFraAuftragFinishDirectoryExport2::ShowTask();
-    m_printed = false;
+    m_print.Reset();
 }
 
 void TFraAuftragFinishDirectoryExport2Kvr::btnPrintClick()
 {
-    // The confirmation report comes with the print controller; until then the button says so.
-    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Bestätigung drucken")));
+    m_print.PrintClick();
 }
 
 void TFraAuftragFinishDirectoryExport2Kvr::CheckBeforeDone()
 {
-    if (m_printed)
-        return;
-    if (!AskYesNo(
-            QStringLiteral("Die Bestätigung wurde noch nicht gedruckt. Wollen Sie trotzdem fortfahren?"), {},
-            false))
-        throw SilentAbort(QStringLiteral("Bestätigung drucken"));
+    m_print.CheckBeforeDone();
 }
 
 } // namespace kvr

@@ -1,8 +1,6 @@
 #include "app/kvr/gui/finish/fraauftragfinishupload2kvr.h"
 
-#include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "system/exception.h"
-#include "system/prompter.h"
 
 namespace kvr {
 
@@ -15,23 +13,17 @@ void TFraAuftragFinishUpload2Kvr::CreateSkinControls()
 void TFraAuftragFinishUpload2Kvr::ShowTask()
 {
     TFraAuftragFinishUpload2::ShowTask();
-    m_printed = false;
+    m_print.Reset();
 }
 
 void TFraAuftragFinishUpload2Kvr::btnPrintClick()
 {
-    // The confirmation report comes with the print controller; until then the button says so.
-    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Bestätigung drucken")));
+    m_print.PrintClick();
 }
 
 void TFraAuftragFinishUpload2Kvr::CheckBeforeDone()
 {
-    if (m_printed)
-        return;
-    if (!AskYesNo(
-            QStringLiteral("Die Bestätigung wurde noch nicht gedruckt. Wollen Sie trotzdem fortfahren?"), {},
-            false))
-        throw SilentAbort(QStringLiteral("Bestätigung drucken"));
+    m_print.CheckBeforeDone();
 }
 
 } // namespace kvr

@@ -2,6 +2,7 @@
 
 // The edition's end page of an upload, with the order confirmation.
 
+#include "app/kvr/gui/finish/finishconfirmationprint.h"
 #include "app/kvr/gui/finish/fraauftragfinishupload2.h"
 
 namespace kvr {
@@ -17,7 +18,7 @@ public:
     void CreateSkinControls() override;
     void ShowTask() override;
     void btnPrintClick();
-    bool Printed() const { return m_printed; }
+    bool Printed() const { return m_print.Printed(); }
 
 protected:
     /// Unprinted: "Die Bestätigung wurde noch nicht gedruckt. Wollen Sie trotzdem fortfahren?"; No keeps
@@ -25,7 +26,7 @@ protected:
     void CheckBeforeDone() override;
 
 private:
-    bool m_printed = false;
+    TFinishConfirmationPrint m_print;
 };
 
 } // namespace kvr
