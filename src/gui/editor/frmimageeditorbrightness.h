@@ -2,33 +2,21 @@
 
 // The window of the brightness tool.
 
-#include <functional>
-
-#include <QDialog>
-
-class QSlider;
-class QPushButton;
+#include "gui/editor/frmimageeditorslider.h"
 
 namespace kvr {
 
 /// A small modal tool window with the brightness offset (-255 to 255) and OK / Abbrechen.
-class TFrmImageEditorBrightness : public QDialog
+class TFrmImageEditorBrightness : public TFrmImageEditorSlider
 {
 public:
-    explicit TFrmImageEditorBrightness(QWidget* parent = nullptr);
+    explicit TFrmImageEditorBrightness(QWidget* parent = nullptr)
+        : TFrmImageEditorSlider(parent, Qt::Tool, QStringLiteral("Helligkeit"), -255, 255, 0)
+    {
+    }
 
-    int Offset() const;
-    void SetOffset(int offset);
-    /// Called whenever the offset moves.
-    std::function<void()> OnChange;
-
-    QPushButton* ApplyButton() const { return m_btnApply; }
-    QPushButton* CancelButton() const { return m_btnCancel; }
-
-private:
-    QSlider* m_trackBar = nullptr;
-    QPushButton* m_btnApply = nullptr;
-    QPushButton* m_btnCancel = nullptr;
+    int Offset() const { return Value(); }
+    void SetOffset(int offset) { SetValue(offset); }
 };
 
 } // namespace kvr

@@ -1,4 +1,4 @@
-#include "gui/editor/frmimageeditorredeye.h"
+#include "gui/editor/frmimageeditorslider.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,13 +9,14 @@
 
 namespace kvr {
 
-TFrmImageEditorRedEye::TFrmImageEditorRedEye(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TFrmImageEditorSlider::TFrmImageEditorSlider(QWidget* parent, Qt::WindowFlags flags, const QString& title,
+                                             int minimum, int maximum, int value)
+    : QDialog(parent, flags)
 {
-    setWindowTitle(QStringLiteral("Level"));
+    setWindowTitle(title);
     m_trackBar = new QSlider(Qt::Horizontal, this);
-    m_trackBar->setRange(20, 120);
-    m_trackBar->setValue(60);
+    m_trackBar->setRange(minimum, maximum);
+    m_trackBar->setValue(value);
     m_trackBar->setTickInterval(10);
     m_trackBar->setTickPosition(QSlider::TicksBelow);
     m_trackBar->setMinimumWidth(220);
@@ -38,14 +39,14 @@ TFrmImageEditorRedEye::TFrmImageEditorRedEye(QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TFrmImageEditorRedEye::Level() const
+int TFrmImageEditorSlider::Value() const
 {
     return m_trackBar->value();
 }
 
-void TFrmImageEditorRedEye::SetLevel(int level)
+void TFrmImageEditorSlider::SetValue(int value)
 {
-    m_trackBar->setValue(level);
+    m_trackBar->setValue(value);
 }
 
 } // namespace kvr
