@@ -36,6 +36,7 @@
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skinloader/skincontroller.h"
+#include "gui/workflow/filedrop.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/lab/systemsettings.h"
 #include "settings/plugins/pluginsusersettings.h"
@@ -66,17 +67,6 @@ bool SupportedFile(const QString& fileName)
 }
 
 /// The local files of a drop: paths only, never handed to a shell or a pattern.
-QStringList LocalFiles(const QMimeData* data)
-{
-    QStringList files;
-    if (data == nullptr || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
-}
-
 std::shared_ptr<const TArtikelKatalog> CatalogueKatalog()
 {
     return TArtikelRepository::Instance().Katalog();
@@ -654,29 +644,16 @@ void TFraAuftragCustomKvr::BrowseToFolder(const QString& folder)
 
 bool TFraAuftragCustomKvr::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (LocalFiles(drag->mimeData()).isEmpty())
-            return false;
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
+    if (TFileDrop::AcceptDrag(event))
         return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList files = LocalFiles(drop->mimeData());
+    if (event->type() == QEvent::Drop) {
+        const QStringList files = TFileDrop::TakeDrop(event);
         if (files.isEmpty())
             return false;
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
         AddDroppedFiles(files);
         return true;
     }
-    default:
-        return TFraAuftragPlainStep::eventFilter(watched, event);
-    }
+    return TFraAuftragPlainStep::eventFilter(watched, event);
 }
 
 } // namespace kvr

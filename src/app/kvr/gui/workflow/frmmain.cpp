@@ -21,6 +21,7 @@
 #include "gui/skin/cursorsetter.h"
 #include "gui/skincommands/skinfunctioncall.h"
 #include "gui/skinloader/skinserver.h"
+#include "gui/workflow/filedrop.h"
 #include "gui/workflow/frawelcome.h"
 #include "settings/application/ressourcelimitwarner.h"
 #include "settings/lab/versionsettings.h"
@@ -433,39 +434,15 @@ void TFrmMain::changeEvent(QEvent* event)
 
 bool TFrmMain::DropTargetEvent(QEvent* event)
 {
-    const auto localFiles = [](const QMimeData* data) {
-        QStringList files;
-        if (data) {
-            for (const QUrl& url : data->urls()) {
-                if (url.isLocalFile())
-                    files << url.toLocalFile();
-            }
-        }
-        return files;
-    };
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (localFiles(drag->mimeData()).isEmpty())
-            return false;
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
+    if (TFileDrop::AcceptDrag(event))
         return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList files = localFiles(drop->mimeData());
-        if (files.isEmpty() || !m_auftrag)
-            return false;
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        GuardEntry([&] { m_auftrag->DropFiles(files); });
-        return true;
-    }
-    default:
+    if (event->type() != QEvent::Drop || !m_auftrag)
         return false;
-    }
+    const QStringList files = TFileDrop::TakeDrop(event);
+    if (files.isEmpty())
+        return false;
+    GuardEntry([&] { m_auftrag->DropFiles(files); });
+    return true;
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
