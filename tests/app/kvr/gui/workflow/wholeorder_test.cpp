@@ -140,6 +140,13 @@ protected:
         user.Save();
     }
 
+    void TearDown() override
+    {
+        // The window goes before the settings it watches, as in the program.
+        m_window.reset();
+        AuftragSenderLabTest::TearDown();
+    }
+
     TFraAuftragPlainStep& Step(TFraAuftrag::TStep step) const { return m_window->AuftragFrame()->Step(step); }
     bool Shows(TFraAuftrag::TStep step) const
     {
