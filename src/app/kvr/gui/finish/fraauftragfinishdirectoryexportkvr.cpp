@@ -1,11 +1,9 @@
 #include "app/kvr/gui/finish/fraauftragfinishdirectoryexportkvr.h"
 
-#include "business/cart/auftragcustomsavegameexportcontroller.h"
 #include "business/export/auftraghistoryappender.h"
 #include "business/order/auftrag.h"
 #include "business/transfer/auftragfinishstatushandler.h"
 #include "gui/finish/finishdirectoryexportcontroller.h"
-#include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 
@@ -16,17 +14,7 @@ void TFraAuftragFinishDirectoryExportKvr::CloseQuery(bool closing, bool& canClos
     TFraAuftragFinishDirectoryExport::CloseQuery(closing, canClose);
     if (!canClose || !closing || !IsTaskVisible() || !Auftrag())
         return;
-    try {
-        TAuftragCustomSaveGameExportController().Execute(*Auftrag(), false);
-    } catch (const SilentAbort&) {
-        canClose = false;
-    } catch (const std::exception& e) {
-        const QString text = QStringLiteral("Fehler beim Speichern des Warenkorbs.");
-        if (TApplicationSettings::HasInstance())
-            TApplicationSettings::Instance().HandleException(text, e, false, TExceptionKind::Error);
-        else
-            TLogFile::Instance().Log(text + ' ' + ExceptionMessage(e), TLogLevel::Error);
-    }
+    SaveCartForNextStart(canClose);
 }
 
 void TFraAuftragFinishDirectoryExportKvr::UpdateHistory()

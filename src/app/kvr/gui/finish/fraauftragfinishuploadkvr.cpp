@@ -16,17 +16,7 @@ void TFraAuftragFinishUploadKvr::CloseQuery(bool closing, bool& canClose)
     TFraAuftragFinishUpload::CloseQuery(closing, canClose);
     if (!canClose || !closing || !IsTaskVisible() || !Auftrag() || !Auftrag()->ArchivId().isEmpty())
         return;
-    try {
-        TAuftragCustomSaveGameExportController().Execute(*Auftrag(), false);
-    } catch (const SilentAbort&) {
-        canClose = false;
-    } catch (const std::exception& e) {
-        const QString text = QStringLiteral("Fehler beim Speichern des Warenkorbs.");
-        if (TApplicationSettings::HasInstance())
-            TApplicationSettings::Instance().HandleException(text, e, false, TExceptionKind::Error);
-        else
-            TLogFile::Instance().Log(text + ' ' + ExceptionMessage(e), TLogLevel::Error);
-    }
+    SaveCartForNextStart(canClose);
 }
 
 void TFraAuftragFinishUploadKvr::SaveCartBackup()

@@ -38,6 +38,11 @@ void TFraAuftragPlainStep::CloseQuery(bool closing, bool& canClose)
     TFraAuftragTask::CloseQuery(closing, canClose);
     if (!closing || !m_savesCart || !IsTaskVisible() || !Auftrag())
         return;
+    SaveCartForNextStart(canClose);
+}
+
+void TFraAuftragPlainStep::SaveCartForNextStart(bool& canClose)
+{
     try {
         TAuftragCustomSaveGameExportController().Execute(*Auftrag(), false);
     } catch (const SilentAbort&) {

@@ -47,6 +47,11 @@ public:
     QStringList GroupFilter;
     QString PreselectedArtikel;
 
+protected:
+    /// Saves the order's cart for the next start (the program is closing); a cancel in the save
+    /// question refuses the closing, an error is reported and lets it close.
+    void SaveCartForNextStart(bool& canClose);
+
 private:
     QString m_className;
     QString m_title;
