@@ -1,5 +1,6 @@
 #include "settings/core/settingsarchive.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -125,13 +126,14 @@ QByteArray TSettingsArchive::ReadEntry(const QString& archivePath, const QString
     auto fail = [&](const QString& message, int) -> void {
         throw Exception(QStringLiteral("%1 (zipfile %2)").arg(message, archivePath));
     };
-    QString readError;
-    const QByteArray bytes = ReadFileBytes(archivePath, readError);
-    if (!readError.isEmpty())
-        fail(readError, 0);
-
-    ZipSourcePtr source;
-    ZipPtr archive = OpenInMemory(bytes, ZIP_RDONLY | ZIP_CHECKCONS, source, fail);
+    // Reading needs no buffer of ours: the library reads the file itself and owns all it allocates.
+    int code = 0;
+    ZipPtr archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive) {
+        ZipError error;
+        zip_error_set(&error.error, code, errno);
+        fail(error.Text(), code);
+    }
     const QByteArray name = entryName.toUtf8();
     const zip_int64_t index = zip_name_locate(archive.get(), name.constData(), ZIP_FL_NOCASE);
     if (index < 0)
