@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include "business/catalogue/artikel.h"
 #include "business/catalogue/artikelrepository.h"
@@ -27,6 +29,33 @@ void Paint(QWidget& widget, const QColor& background, const QColor& foreground)
     palette.setColor(QPalette::WindowText, foreground);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+/// The lines of `text` that fit into `box` with `font`, wrapped at word breaks; when more text follows,
+/// the last line that fits ends in an ellipsis, so that a long article name never runs into the next
+/// label of the tile.
+QString FittedText(const QString& text, const QFont& font, const QSize& box)
+{
+    const QFontMetrics metrics(font);
+    const int maxLines = std::max(1, box.height() / std::max(1, metrics.lineSpacing()));
+    QStringList lines;
+    for (const QString& paragraph : QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() <= maxLines)
+        return text;
+    const QString last = lines[maxLines - 1] + QLatin1Char(' ') + lines[maxLines];
+    lines = lines.mid(0, maxLines);
+    lines.last() = metrics.elidedText(last, Qt::ElideRight, box.width());
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -79,7 +108,9 @@ void TFraAuftragPosition::UpdateDisplay()
     if (!file.isEmpty())
         hint +=
             QStringLiteral("\r\n") + (p.SystemPosition() ? QString() : QStringLiteral("Dateiname: ")) + file;
-    m_lblArtikelBezeichnung->setText(text);
+    m_artikelText = text;
+    m_lblArtikelBezeichnung->setText(
+        FittedText(text, m_lblArtikelBezeichnung->font(), m_lblArtikelBezeichnung->size()));
     m_lblArtikelBezeichnung->setToolTip(hint);
 
     const QString anzahl = QStringLiteral("Anzahl: %1").arg(p.Anzahl());
@@ -167,7 +198,7 @@ void TFraAuftragPosition::Assign(const TFraAuftragPosition* source)
 
 QString TFraAuftragPosition::ArtikelText() const
 {
-    return m_lblArtikelBezeichnung->text();
+    return m_artikelText;
 }
 
 QString TFraAuftragPosition::ArtikelHint() const

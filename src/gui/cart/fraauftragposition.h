@@ -78,6 +78,8 @@ private:
     TAuftragPositionBild* m_position;
     TArtikelRepository* m_repository;
     QString m_guid;
+    /// The article text in full; the label shows as much of it as fits.
+    QString m_artikelText;
     QImage m_thumbnail;
     bool m_thumbnailReady = false;
     bool m_selected = false;

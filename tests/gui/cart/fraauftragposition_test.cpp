@@ -1,4 +1,9 @@
 // The tile's texts: the position's total price with the promotion mark, and the hints.
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include "business/order/auftragpositionbild.h"
@@ -54,6 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
                     TileCase{"SystemPosition", false, true, "Preis: 0,57", "Preis: 0,57",
                              "10x15 matt\r\n\r\nurlaub.jpg"}),
     [](const testing::TestParamInfo<TileCase>& info) { return std::string(info.param.name); });
+
+TEST(FraAuftragPosition, ALongArticleNameIsCutWithAnEllipsisInsideItsLabel)
+{
+    TAuftragPositionBild position;
+    const QString name = QStringLiteral("Fotoabzug 10x15 glänzend ohne Rand mit Rückseitendruck und Datum");
+    position.SetBezeichnung(name);
+    position.SetAnzahl(1);
+    TFraAuftragPosition tile(QImage(), &position);
+    EXPECT_TRUE(tile.ArtikelText().startsWith(name));
+    const auto labels = tile.findChildren<QLabel*>();
+    const auto label = std::find_if(labels.begin(), labels.end(),
+                                    [](const QLabel* l) { return l->text().startsWith("Fotoabzug"); });
+    ASSERT_NE(label, labels.end());
+    EXPECT_TRUE((*label)->text().endsWith(QChar(0x2026))) << (*label)->text().toStdString();
+    const QRect needed =
+        QFontMetrics((*label)->font())
+            .boundingRect(QRect(0, 0, (*label)->width(), 10000), Qt::TextWordWrap, (*label)->text());
+    EXPECT_LE(needed.height(), (*label)->height());
+}
 
 TEST(FraAuftragPosition, SelectionPaintsTheHighlight)
 {
