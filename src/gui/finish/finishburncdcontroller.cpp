@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -17,6 +16,7 @@
 #include "business/orderfiles/auftragdscwriter.h"
 #include "business/orderfiles/auftragkvrwriter.h"
 #include "business/transfer/auftragfinishstatushandler.h"
+#include "gui/finish/finishwait.h"
 #include "gui/finish/frastatusgrid.h"
 #include "platform/disc/idiscburner.h"
 #include "settings/application/applicationsettings.h"
@@ -467,13 +467,7 @@ void TFinishBurnCdController::LogMessages()
 
 void TFinishBurnCdController::DoWait(int ms) const
 {
-    if (m_wait) {
-        m_wait(ms);
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    FinishWait(ms, m_wait);
 }
 
 void TFinishBurnCdController::Title(int state, int percent) const

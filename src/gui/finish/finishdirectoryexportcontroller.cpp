@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "business/export/auftragdirectoryexporter.h"
 #include "business/export/auftragdirectoryexporterstatushandler.h"
 #include "business/order/auftrag.h"
+#include "gui/finish/finishwait.h"
 #include "gui/finish/frastatusgrid.h"
 #include "platform/desktop/drive.h"
 #include "settings/application/applicationsettings.h"
@@ -335,13 +334,7 @@ void TFinishDirectoryExportController::AddStatus(const QString& text, std::uint8
 
 void TFinishDirectoryExportController::DoWait(int ms) const
 {
-    if (m_wait) {
-        m_wait(ms);
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    FinishWait(ms, m_wait);
 }
 
 void TFinishDirectoryExportController::Fire(const Event& event)

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include <QEventLoop>
 #include <QLocale>
-#include <QTimer>
 
 #include "business/order/auftrag.h"
 #include "business/transfer/auftragsender.h"
 #include "business/transfer/auftragsenderstatushandler.h"
 #include "business/transfer/auftraguploadvorhersage.h"
+#include "gui/finish/finishwait.h"
 #include "gui/finish/frastatusgrid.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/user/usersettings.h"
@@ -234,13 +233,7 @@ void TFinishUploadController::AddStatus(const QString& text, std::uint8_t kind)
 
 void TFinishUploadController::DoWait(int ms) const
 {
-    if (m_wait) {
-        m_wait(ms);
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    FinishWait(ms, m_wait);
 }
 
 TUploadProtocol TFinishUploadController::Protocol() const
