@@ -325,22 +325,19 @@ void TFrmImageEditor::ScaleFrame(double factor)
 
 void TFrmImageEditor::ZoomIn()
 {
-    const int zoom = TImageViewerGeometry::ZoomIn(Zoom());
-    if (zoom == Zoom())
-        return;
-    const int old = Zoom();
-    SetZoomValue(zoom);
-    SetZoom();
-    ScaleFrame(static_cast<double>(zoom) / old);
-    Rescale(false);
+    ZoomTo(TImageViewerGeometry::ZoomIn(Zoom()));
 }
 
 void TFrmImageEditor::ZoomOut()
 {
-    const int zoom = TImageViewerGeometry::ZoomOut(Zoom());
-    if (zoom == Zoom())
-        return;
+    ZoomTo(TImageViewerGeometry::ZoomOut(Zoom()));
+}
+
+void TFrmImageEditor::ZoomTo(int zoom)
+{
     const int old = Zoom();
+    if (zoom == old)
+        return;
     SetZoomValue(zoom);
     SetZoom();
     ScaleFrame(static_cast<double>(zoom) / old);

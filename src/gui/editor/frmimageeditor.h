@@ -97,6 +97,8 @@ private:
     void ApplyEffect(const QString& status, std::unique_ptr<TImageEditOperation> operation);
     void ApplyAspectRatio(QAction* selector, bool refit);
     void ScaleFrame(double factor);
+    /// Zooms to `zoom` (one of the zoom steps) with the crop frame scaled along; the same zoom does nothing.
+    void ZoomTo(int zoom);
     void StartTool(Qt::MouseButton button);
     void SetToolArea();
     void EndTool(int kind, bool free);
