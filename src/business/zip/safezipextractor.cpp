@@ -86,10 +86,11 @@ void CreateFolderInside(const QString& root, const QString& folder, const QStrin
 }
 
 /// Writes the entry beside its place and renames it over that place.
-void WriteEntry(zip_file_t* file, const QByteArray& head, const QString& target, const QString& entry)
+void WriteEntry(zip_file_t* file, const QByteArray& head, const QString& target, const QString& entry,
+                qint64 declaredSize)
 {
     try {
-        TZipEntryWriter::Write(file, head, target);
+        TZipEntryWriter::Write(file, head, target, declaredSize);
     } catch (const TZipEntryWriter::TFailure& failure) {
         throw FromFailure(failure, entry);
     }
@@ -176,7 +177,8 @@ TSafeZipExtractor::TResult TSafeZipExtractor::Extract(const QString& zipPath) co
             const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
             const QString folder = slash < 0 ? m_target : m_target + QLatin1Char('/') + relative.left(slash);
             CreateFolderInside(m_target, folder, entry);
-            WriteEntry(file.get(), head, m_target + QLatin1Char('/') + relative, entry);
+            WriteEntry(file.get(), head, m_target + QLatin1Char('/') + relative, entry,
+                       TZipEntryWriter::DeclaredSize(archive.get(), index));
             ++result.written;
         } catch (const EntryError& e) {
             if (result.errorCode == 0) {

@@ -37,9 +37,13 @@ public:
 
     /// Reads up to `max` bytes of `file`; empty at its end. Raises TFailure (Read).
     static QByteArray Read(zip_file_t* file, qint64 max);
+    /// The uncompressed size the zip declares for entry `index`, or -1 when it declares none.
+    static qint64 DeclaredSize(zip_t* archive, zip_uint64_t index);
     /// Writes `head` (bytes already read) and the rest of `file` to `target`, whose folder exists.
-    /// Raises TFailure; the place is left as it was then.
-    static void Write(zip_file_t* file, const QByteArray& head, const QString& target);
+    /// An entry that unpacks to more than `declaredSize` bytes (when that is not -1), or whose declared
+    /// size does not fit the free space there, is refused before it can fill the disk. Raises
+    /// TFailure; the place is left as it was then.
+    static void Write(zip_file_t* file, const QByteArray& head, const QString& target, qint64 declaredSize);
 };
 
 } // namespace kvr

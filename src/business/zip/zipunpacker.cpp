@@ -146,7 +146,9 @@ std::vector<QString> TZipUnpacker::Extract(const QString& targetFolder, const Fi
             fail(entry.name, QString::fromUtf8(zip_strerror(archive.get())),
                  zip_error_code_zip(zip_get_error(archive.get())));
         try {
-            TZipEntryWriter::Write(file.get(), {}, target);
+            TZipEntryWriter::Write(
+                file.get(), {}, target,
+                TZipEntryWriter::DeclaredSize(archive.get(), static_cast<zip_uint64_t>(i)));
         } catch (const TZipEntryWriter::TFailure& failure) {
             fail(entry.name, failure.detail, failure.zipCode);
         }

@@ -139,6 +139,16 @@ QByteArray TSettingsArchive::ReadEntry(const QString& archivePath, const QString
     if (index < 0)
         throw Exception(QStringLiteral("%1 not found in zipfile %2").arg(entryName, archivePath));
 
+    // The entry is read into memory: a crafted archive must not make it grow without bound.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+        fail(QString::fromUtf8(zip_strerror(archive.get())), 0);
+    if (stat.size > zip_uint64_t(MaxEntryBytes))
+        throw Exception(QStringLiteral("%1 in zipfile %2 is too large: %3 bytes")
+                            .arg(entryName, archivePath)
+                            .arg(quint64(stat.size)));
     ZipFilePtr file(
         zip_fopen_index_encrypted(archive.get(), static_cast<zip_uint64_t>(index), 0, password.constData()));
     if (!file)
@@ -151,6 +161,10 @@ QByteArray TSettingsArchive::ReadEntry(const QString& archivePath, const QString
             fail(QString::fromUtf8(zip_file_strerror(file.get())), 0);
         if (n == 0)
             break;
+        if (zip_uint64_t(result.size()) + zip_uint64_t(n) > stat.size)
+            throw Exception(QStringLiteral("%1 in zipfile %2 unpacks to more than its declared %3 bytes")
+                                .arg(entryName, archivePath)
+                                .arg(quint64(stat.size)));
         result.append(buffer, static_cast<qsizetype>(n));
     }
     return result;

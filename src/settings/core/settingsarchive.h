@@ -28,8 +28,12 @@ public:
     /// The entry name of an archive: its file name with ".xml" as extension, without folder.
     static QString EntryNameFor(const QString& archivePath);
 
+    /// The largest entry ReadEntry takes into memory.
+    static constexpr qint64 MaxEntryBytes = 64 * 1024 * 1024;
+
     /// The bytes of `entryName` (found ignoring case). Raises "Zipfile %s not found",
-    /// "%s not found in zipfile %s", or the archive library's error (damaged archive, wrong password).
+    /// "%s not found in zipfile %s", the archive library's error (damaged archive, wrong password), or
+    /// a size error for an entry over MaxEntryBytes or one that unpacks to more than it declares.
     static QByteArray ReadEntry(const QString& archivePath, const QString& entryName,
                                 const QByteArray& password);
 
