@@ -97,9 +97,8 @@ void TFraAuftragWarenkorbKvr::CreateSkinControls()
     AddSkinButton(QStringLiteral("btnDelete"), {});
     AddSkinButton(QStringLiteral("btnDeleteAll"), [this] { DeleteAllClick(); });
     AddSkinButton(QStringLiteral("btnEdit"), {});
-    AddSkinButton(QStringLiteral("btnPreisliste"), [] {
-        ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Preisliste")));
-    });
+    AddSkinButton(QStringLiteral("btnPreisliste"),
+                  [this] { GuardEntry([this] { TMainWindowDialogs(window()).ShowPreisliste(); }); });
     m_lblAnzahl =
         AddSkinLabel(QStringLiteral("lblAuftragBildAnzahl"), QStringLiteral("0"), false, taRightJustify);
     m_lblPreis = AddSkinLabel(QStringLiteral("lblAuftragPreis"), QString(), false, taRightJustify);

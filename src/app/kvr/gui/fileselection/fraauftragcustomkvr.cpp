@@ -200,9 +200,8 @@ void TFraAuftragCustomKvr::CreateSkinControls()
     AddSkinButton(QStringLiteral("btnDelete"), {});
     AddSkinButton(QStringLiteral("btnDeleteAll"), {});
     AddSkinButton(QStringLiteral("btnEdit"), {});
-    AddSkinButton(QStringLiteral("btnPreisliste"), [] {
-        ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Preisliste")));
-    });
+    AddSkinButton(QStringLiteral("btnPreisliste"),
+                  [this] { GuardEntry([this] { TMainWindowDialogs(window()).ShowPreisliste(); }); });
     AddSkinButton(QStringLiteral("btnAddAll"), [this] { btnAddAllClick(); });
     AddSkinButton(QStringLiteral("btnAdd"), [this] { btnAddClick(); });
     m_btnArtikelDetails =

@@ -10,6 +10,7 @@
 #include "gui/dialogs/frmhelp.h"
 #include "gui/dialogs/frmlogviewer.h"
 #include "gui/dialogs/helppages.h"
+#include "gui/pricelist/frmpreisliste.h"
 #include "gui/skin/urlopener.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/application/applicationurlbuilder.h"
@@ -33,7 +34,7 @@ void TMainWindowDialogs::ShowAuftragHistorie()
 
 void TMainWindowDialogs::ShowPreisliste()
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Preisliste")));
+    TFrmPreisliste::Execute(m_parent);
 }
 
 bool TMainWindowDialogs::ShowSetup(int, TAuftrag*)
