@@ -11,6 +11,7 @@
 #include "settings/application/applicationsettings.h"
 #include "settings/application/applicationurlbuilder.h"
 #include "settings/core/settings.h"
+#include "settings/lab/serverchoice.h"
 #include "settings/lab/systemsettings.h"
 #include "settings/user/usersettings.h"
 #include "system/exception.h"
@@ -188,9 +189,7 @@ QByteArray TGutschein::SendRequest(const QString& mail, TSystemSettingsServer& s
     const RandomSource random = NewRandomSource();
     bool first = true;
     while (!candidates.empty()) {
-        // The last remaining candidate is drawn only when it is alone.
-        const int index =
-            first ? 0 : (candidates.size() == 1 ? 0 : random(static_cast<int>(candidates.size()) - 1));
+        const int index = first ? 0 : TServerChoice::DrawIndex(static_cast<int>(candidates.size()), random);
         first = false;
         const TSystemSettingsServer& candidate = candidates[static_cast<size_t>(index)];
         try {

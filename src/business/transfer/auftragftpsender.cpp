@@ -56,35 +56,46 @@ void TAuftragFtpSender::Cancel()
 
 QString TAuftragFtpSender::BuildSessionUrl(TAuftragFinishMode mode) const
 {
+    return SessionUrl(UploadServer()->Host, OrderNumber(),
+                      mode == TAuftragFinishMode::Finish || mode == TAuftragFinishMode::Cancel);
+}
+
+QString TAuftragFtpSender::SessionUrl(const QString& host, const QString& user, bool stop)
+{
     const QString email = TApplicationSettings::Instance().UserSettings().GetEmail();
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(
-            TCp1252::ToBytes(OrderNumber() + TInstallationConfig::Instance().FtpSessionSeparator() + email),
+            TCp1252::ToBytes(user + TInstallationConfig::Instance().FtpSessionSeparator() + email),
             QCryptographicHash::Md5)
             .toHex()
             .toUpper());
-    QStringList params{QStringLiteral("order=") + OrderNumber(), QStringLiteral("mail=") + email,
+    QStringList params{QStringLiteral("order=") + user, QStringLiteral("mail=") + email,
                        QStringLiteral("key=") + key};
-    if (mode == TAuftragFinishMode::Finish || mode == TAuftragFinishMode::Cancel)
+    if (stop)
         params << QStringLiteral("action=stop");
     TApplicationUrlBuilder builder;
-    return builder.Build(UploadServer()->Host, Urls().PrepareFtp, 0, params);
+    return builder.Build(host, TApplicationSettings::Instance().SystemSettings().Urls().PrepareFtp, 0,
+                         params);
+}
+
+QString TAuftragFtpSender::SessionPassword(const QString& answer)
+{
+    if (!TXmlTools::IsStatusOk(answer))
+        throw Exception(QStringLiteral("Error preparing ftp %1").arg(answer));
+    QDomDocument document;
+    document.setContent(answer);
+    const QDomElement data = document.documentElement().firstChildElement(QStringLiteral("data"));
+    if (data.isNull() || data.text().isEmpty())
+        throw Exception(QStringLiteral("Invalid data: %1").arg(answer));
+    return data.text();
 }
 
 void TAuftragFtpSender::PrepareFtp()
 {
     Guarded(ClassName() + QStringLiteral(".PrepareFtp"), [this] {
         const auto client = NewHttpClient();
-        const QString answer =
-            QString::fromUtf8(client->Get(BuildSessionUrl(TAuftragFinishMode::Prepare)).body);
-        if (!TXmlTools::IsStatusOk(answer))
-            throw Exception(QStringLiteral("Error preparing ftp %1").arg(answer));
-        QDomDocument document;
-        document.setContent(answer);
-        const QDomElement data = document.documentElement().firstChildElement(QStringLiteral("data"));
-        if (data.isNull() || data.text().isEmpty())
-            throw Exception(QStringLiteral("Invalid data: %1").arg(answer));
-        FtpSessionPassword() = data.text();
+        FtpSessionPassword() = SessionPassword(
+            QString::fromUtf8(client->Get(BuildSessionUrl(TAuftragFinishMode::Prepare)).body));
     });
 }
 

@@ -33,6 +33,11 @@ public:
 
     /// The URL of the lab's FTP session service: open (Prepare) or, for Finish and Cancel, stop.
     QString BuildSessionUrl(TAuftragFinishMode mode) const;
+    /// The session service's URL for the session `user` (an order number or a support id) at `host`:
+    /// open it, or with `stop` end it.
+    static QString SessionUrl(const QString& host, const QString& user, bool stop);
+    /// The session password in the service's answer; raises "Error preparing ftp %s" or "Invalid data: %s".
+    static QString SessionPassword(const QString& answer);
 
 protected:
     TAuftragFtpSender(const TAuftragSender& previous, ResumeTag tag) : TAuftragSender(previous, tag) {}

@@ -8,7 +8,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "business/order/auftrag.h"
 #include "business/orderfiles/auftragdscwriter.h"
@@ -21,6 +20,7 @@
 #include "platform/net/transfercancel.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/application/applicationurlbuilder.h"
+#include "settings/lab/serverchoice.h"
 #include "settings/lab/systemsettings.h"
 #include "settings/user/usersettings.h"
 #include "system/cp1252.h"
@@ -439,13 +439,9 @@ const TSystemSettingsServer* TAuftragSender::FindServerRandom()
     std::vector<const TSystemSettingsServer*> candidates;
     for (const auto& server : servers)
         candidates.push_back(&server);
-    const RandomIndex random =
-        m_random ? m_random : [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
-
     const TSystemSettingsServer* result = nullptr;
     while (!candidates.empty() && !result) {
-        const int count = int(candidates.size());
-        const int index = count > 1 ? std::clamp(random(count - 1), 0, count - 2) : 0;
+        const int index = TServerChoice::DrawIndex(int(candidates.size()), m_random);
         const TSystemSettingsServer* candidate = candidates[std::size_t(index)];
         if (ConnectToServer(candidate->Host)) {
             m_uploadServer = candidate;

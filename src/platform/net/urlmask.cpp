@@ -40,7 +40,7 @@ bool TUrlMask::IsSecretKey(const QString& name)
     // The customer's personal data, as the user service receives them.
     static const QStringList personal = {
         QStringLiteral("name"),  QStringLiteral("street"), QStringLiteral("zip"),    QStringLiteral("city"),
-        QStringLiteral("phone"), QStringLiteral("mobile"), QStringLiteral("member"),
+        QStringLiteral("phone"), QStringLiteral("mobile"), QStringLiteral("member"), QStringLiteral("user"),
     };
     for (const QString& part : parts) {
         if (name.contains(part, Qt::CaseInsensitive))

@@ -29,6 +29,7 @@ TEST(UrlMaskTest, MasksPasswordsKeysAndPersonalValuesOnly)
          "user.php?mail=***&action=update&name=***&street=***&zip=***&city=***&country=D&phone=***"
          "&mobile=***&password=***&member=***&newsletter=1&system=x"},
         {"http://host/x?username=u&zipcode=1", "http://host/x?username=u&zipcode=1"},
+        {"http://host/login.php?user=max%20m&pass=0A1B", "http://host/login.php?user=***&pass=***"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TUrlMask::ForLog(QString::fromUtf8(c.url)).toStdString(), c.logged) << c.url;
