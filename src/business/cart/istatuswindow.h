@@ -20,6 +20,9 @@ public:
     virtual void SetProgress(int percent) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    /// Offers the user to stop the operation: `onCancel` runs on the GUI thread when asked. A popup that
+    /// cannot offer it ignores the call.
+    virtual void SetOnCancel(std::function<void()> onCancel) { static_cast<void>(onCancel); }
 };
 
 using StatusWindowFactory = std::function<std::unique_ptr<IStatusWindow>()>;

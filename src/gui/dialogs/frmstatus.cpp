@@ -1,11 +1,14 @@
 #include "gui/dialogs/frmstatus.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include "business/image/imagethumbnailer.h"
@@ -55,6 +58,22 @@ TFrmStatus::TFrmStatus() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWind
     m_sbImgProgress->setAlignment(Qt::AlignCenter);
     m_sbImgProgress->setGeometry(Margin, 104, Width - 2 * Margin, 240);
     m_sbImgProgress->hide();
+    m_btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->hide();
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
+        m_btnCancel->setEnabled(false);
+        if (m_onCancel)
+            m_onCancel();
+    });
+}
+
+void TFrmStatus::SetOnCancel(std::function<void()> onCancel)
+{
+    m_onCancel = std::move(onCancel);
+    m_btnCancel->setVisible(bool(m_onCancel));
+    m_btnCancel->setEnabled(true);
+    AdjustHeight();
 }
 
 void TFrmStatus::InstallFactory()
@@ -137,6 +156,12 @@ void TFrmStatus::AdjustHeight()
         bottom = m_sbImgProgress->geometry().bottom() + 1;
     else if (!m_pbStatus->isHidden())
         bottom = m_pbStatus->geometry().bottom() + 1;
+    if (!m_btnCancel->isHidden()) {
+        const int top = std::max(bottom, m_lblStatus->geometry().bottom() + 1) + 8;
+        const QSize size = m_btnCancel->sizeHint();
+        m_btnCancel->setGeometry((Width - size.width()) / 2, top, size.width(), size.height());
+        bottom = m_btnCancel->geometry().bottom() + 5;
+    }
     if (bottom < 0 || height() == bottom + 5)
         return;
     resize(width(), bottom + 5);

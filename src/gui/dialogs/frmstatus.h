@@ -9,6 +9,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace kvr {
 
@@ -27,6 +28,8 @@ public:
     void SetProgress(int percent) override;
     void Show() override;
     void Hide() override { hide(); }
+    /// Shows "Abbrechen" below the progress; a click runs `onCancel` once and disables the button.
+    void SetOnCancel(std::function<void()> onCancel) override;
 
     /// Shows the picture of `fileName`, else `graphic` (may be null), fitted on white; with neither the
     /// box turns white and, with `hideWhenEmpty`, disappears. The same file is drawn only once.
@@ -42,6 +45,8 @@ private:
     QLabel* m_lblStatus = nullptr;
     QProgressBar* m_pbStatus = nullptr;
     QLabel* m_sbImgProgress = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    std::function<void()> m_onCancel;
     TStatusImageChoice m_image;
 };
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,23 @@ TEST(FrmStatusTest, TheInstalledFactoryMakesThePopup)
     const auto window = CreateStatusWindow();
     EXPECT_TRUE(dynamic_cast<TFrmStatus*>(window.get()));
     SetStatusWindowFactory({});
+}
+
+TEST(FrmStatusTest, TheCancelButtonAppearsAndAsksOnce)
+{
+    TFrmStatus status;
+    int asked = 0;
+    status.SetProgress(10);
+    status.SetOnCancel([&] { ++asked; });
+    auto* button = status.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_GE(status.height(), button->geometry().bottom());
+    button->click();
+    button->click();
+    EXPECT_EQ(asked, 1);
+    status.SetOnCancel({});
+    EXPECT_TRUE(button->isHidden());
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "business/order/auftrag.h"
 #include "gui/articlechoice/fraartikelauspraegungauswahl.h"
 #include "gui/articlechoice/fraartikelbrowser.h"
+#include "gui/cart/fraauftragposition.h"
 #include "gui/cart/frawarenkorbcontroller.h"
 #include "gui/cart/frawarenkorbglobalimagecache.h"
 #include "gui/cart/frawarenkorbpositioneditingcontroller.h"
@@ -33,6 +34,7 @@
 #include "gui/explorer/explorerfilelist.h"
 #include "gui/explorer/explorerfoldertree.h"
 #include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
+#include "gui/fileselection/auftragcustomindexcontroller.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skinloader/skincontroller.h"
@@ -468,7 +470,38 @@ void TFraAuftragCustomKvr::btnIndexPrintClick()
                              QStringLiteral("Bitte geben Sie die gewünschte Anzahl ein."));
         m_artikelBrowser->ValidateArtikel(QStringLiteral("Bitte wählen Sie den gewünschten Artikel aus."));
         m_options->ValidateOptions();
-        ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Indexprint")));
+        if (Auftrag() == nullptr || !m_artikel)
+            return;
+        const auto focused = [](const QWidget* widget) {
+            const QWidget* focus = QApplication::focusWidget();
+            return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
+        };
+        TIndexPrintSelection selection;
+        selection.folderAll = m_files->Files();
+        if (focused(m_files))
+            selection.folderMarked = m_files->SelectedFiles();
+        for (QWidget* frame : m_preview->Positions()) {
+            const auto* tile = qobject_cast<TFraAuftragPosition*>(frame);
+            if (tile == nullptr || tile->Position() == nullptr || tile->Position()->SystemPosition())
+                continue;
+            selection.cartAll << tile->Position()->GetFullFileName();
+            if (tile->GetSelected())
+                selection.cartMarked << tile->Position()->GetFullFileName();
+        }
+        const bool settings = TApplicationSettings::HasInstance();
+        TAuftragCustomIndexController index(
+            TempFolder(), settings ? TApplicationSettings::Instance().SystemSettings().Dpi() : 300,
+            settings ? TApplicationSettings::Instance().SystemSettings().GetQualityFactor(
+                           QStringLiteral("Index.jpg"))
+                     : 90);
+        index.SetBlockedWindow(window());
+        TAuftragFilenameNummernkreis own;
+        index.Execute(
+            selection,
+            focused(m_preview) ? TIndexPrintSelection::Source::Cart : TIndexPrintSelection::Source::Folder,
+            *m_artikel, *Auftrag(), settings ? TApplicationSettings::Instance().Nummernkreis() : own,
+            [this](const QString& directory, const QString& name) { m_add->AddImageFile(directory, name); });
+        UpdateAuftragLabels();
     });
 }
 

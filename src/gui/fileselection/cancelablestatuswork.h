@@ -1,0 +1,41 @@
+#pragma once
+
+// Work on a worker thread with the status popup's progress and its cancel button.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace kvr {
+
+class IStatusWindow;
+
+/// Runs a piece of work on a worker thread while the popup shows its progress and offers to cancel it.
+/// The window `blocked` takes no input meanwhile, the popup does; the caller waits in a local event loop
+/// so that everything repaints. An error of the work is raised again on the caller's thread.
+class TCancelableStatusWork
+{
+public:
+    explicit TCancelableStatusWork(IStatusWindow& status);
+    ~TCancelableStatusWork();
+
+    /// From the worker: the popup shows `text` and `percent` as soon as the GUI thread gets to it.
+    void Report(const QString& text, int percent);
+    /// Set once the user asked to stop; the work checks it between its steps.
+    const std::atomic_bool& Cancelled() const { return m_cancelled; }
+    void Cancel() { m_cancelled = true; }
+
+    void Run(const std::function<void()>& work, QWidget* blocked);
+
+private:
+    IStatusWindow& m_status;
+    std::atomic_bool m_cancelled{false};
+    std::unique_ptr<QObject> m_context;
+};
+
+} // namespace kvr
