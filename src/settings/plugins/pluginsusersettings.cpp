@@ -106,6 +106,15 @@ TPluginConcreteUserSettings* TPluginsUserSettings::FindPluginSetting(const QStri
     return nullptr;
 }
 
+void TPluginsUserSettings::RemovePluginSetting(const QString& id)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Item(i).Id.compare(id, Qt::CaseInsensitive) == 0) {
+            m_plugins.Delete(i);
+            return;
+        }
+}
+
 TPluginConcreteUserSettings& TPluginsUserSettings::GetPluginSetting(const QString& id) const
 {
     TPluginConcreteUserSettings* setting = FindPluginSetting(id);

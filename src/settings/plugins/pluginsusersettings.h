@@ -41,6 +41,8 @@ public:
     /// found" when there is none.
     TPluginConcreteUserSettings& GetPluginSetting(const QString& id) const;
     bool HasPluginSetting(const QString& id) const { return FindPluginSetting(id) != nullptr; }
+    /// Removes the first entry whose id equals `id` ignoring case; nothing when there is none.
+    void RemovePluginSetting(const QString& id);
 
     int Count() const { return m_plugins.Count(); }
     TPluginConcreteUserSettings& Item(int index) const;
