@@ -2,9 +2,11 @@
 
 #include <QUrl>
 
+#include "app/kvr/gui/settingsdialog/frmconfig.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "business/cart/auftragfilesystemfinishedimportcontroller.h"
+#include "business/catalogue/haendlerrepository.h"
 #include "gui/dialogs/frmaboutdlg.h"
 #include "gui/dialogs/frmfileopendialog.h"
 #include "gui/dialogs/frmhelp.h"
@@ -37,10 +39,19 @@ void TMainWindowDialogs::ShowPreisliste()
     TFrmPreisliste::Execute(m_parent);
 }
 
-bool TMainWindowDialogs::ShowSetup(int, TAuftrag*)
+bool TMainWindowDialogs::ShowSetup(int mode, TAuftrag* auftrag)
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Einstellungen")));
-    return false;
+    TKvrApplicationSettings* settings = TKvrApplicationSettings::Current();
+    if (!settings)
+        return false;
+    THaendlerRepository& dealers = THaendlerRepository::Instance();
+    dealers.CheckReload();
+    TFrmConfig dialog(*settings, dealers.GetHaendlerList(), m_parent);
+    dialog.SetMode(mode);
+    dialog.SetAuftrag(auftrag);
+    dialog.OnHelp = [this](int helpContext) { ShowHelp(helpContext, QString()); };
+    dialog.LoadSettings();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TMainWindowDialogs::RunOnlineUpdate(bool, TAuftrag*)

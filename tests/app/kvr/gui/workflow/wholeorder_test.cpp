@@ -136,6 +136,7 @@ protected:
         user.BrowseDirectory = m_photos.path();
         // The dealer the customer chose in the settings at an earlier start.
         user.SetHaendler(1001);
+        user.Customer().FirstRun = false;
         TKvrApplicationSettings::Current()->UpdateInfo().SetArtikelTime(QDateTime::currentDateTime());
         user.Save();
     }
