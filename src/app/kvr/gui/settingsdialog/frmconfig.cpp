@@ -17,6 +17,10 @@
 #include "app/kvr/settings/user/kvrusersettings.h"
 #include "business/order/auftrag.h"
 #include "gui/dialogs/helppages.h"
+#include "gui/settingsdialog/fraconfigdirectories.h"
+#include "gui/settingsdialog/fraconfigdirectoryexport.h"
+#include "gui/settingsdialog/fraconfiginternet.h"
+#include "gui/settingsdialog/fraconfigother.h"
 #include "gui/settingsdialog/frahaendlerauswahl.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -96,15 +100,7 @@ void TFrmConfig::BuildControls()
     m_pageControl->addTab(m_tabDealer, QStringLiteral("Händler"));
     m_fraHaendler->OnShowPage = [this] { ShowPage(m_tabDealer); };
 
-    m_tabInternet = new QWidget;
-    m_tabInternet->setObjectName(QStringLiteral("tabInternet"));
-    m_pageControl->addTab(m_tabInternet, QStringLiteral("Internet"));
-    m_tabDirectoryExport = new QWidget;
-    m_tabDirectoryExport->setObjectName(QStringLiteral("tabDirectoryExport"));
-    m_pageControl->addTab(m_tabDirectoryExport, QStringLiteral("Verzeichnisexport"));
-    m_tabOther = new QWidget;
-    m_tabOther->setObjectName(QStringLiteral("TabOther"));
-    m_pageControl->addTab(m_tabOther, QStringLiteral("Sonstige"));
+    BuildFramePages();
     layout->addWidget(m_pageControl, 1);
 
     auto* messages = new QGridLayout;
@@ -137,6 +133,37 @@ void TFrmConfig::BuildControls()
     });
     connect(m_pageControl, &QTabWidget::currentChanged, this,
             [this] { GuardEntry([this] { PageChanged(); }); });
+}
+
+void TFrmConfig::BuildFramePages()
+{
+    TKvrUserSettings& edited = m_copy->Copy();
+    m_tabInternet = new QWidget;
+    m_tabInternet->setObjectName(QStringLiteral("tabInternet"));
+    m_fraInternet = new TFraConfigInternet(edited, m_settings.SystemSettings());
+    (new QVBoxLayout(m_tabInternet))->addWidget(m_fraInternet);
+    m_pageControl->addTab(m_tabInternet, QStringLiteral("Internet"));
+
+    m_tabDirectoryExport = new QWidget;
+    m_tabDirectoryExport->setObjectName(QStringLiteral("tabDirectoryExport"));
+    m_fraDirectoryExport = new TFraConfigDirectoryExport(edited);
+    auto* exportLayout = new QVBoxLayout(m_tabDirectoryExport);
+    exportLayout->addWidget(m_fraDirectoryExport);
+    exportLayout->addStretch();
+    m_pageControl->addTab(m_tabDirectoryExport, QStringLiteral("Verzeichnisexport"));
+
+    m_tabOther = new QWidget;
+    m_tabOther->setObjectName(QStringLiteral("TabOther"));
+    m_fraOther = new TFraConfigOther(edited);
+    m_fraDirectories = new TFraConfigDirectories(edited, m_copy->Live());
+    auto* otherLayout = new QVBoxLayout(m_tabOther);
+    otherLayout->addWidget(m_fraOther);
+    otherLayout->addWidget(m_fraDirectories);
+    otherLayout->addStretch();
+    m_pageControl->addTab(m_tabOther, QStringLiteral("Sonstige"));
+    // A move or change of the working folder is saved at once; the copy follows it.
+    connect(m_fraDirectories, &TFraConfigDirectories::DirectoryChanged, this,
+            [this] { GuardEntry([this] { m_copy->TakeLiveWorkingDirectory(); }); });
 }
 
 QWidget* TFrmConfig::BuildUserPage()
@@ -226,6 +253,18 @@ void TFrmConfig::LoadSettings()
         m_fraHaendler->LoadDealers(m_copy->Copy().ShopWithPostal);
         m_fraHaendler->OnDealerChanged = [this] { UpdateValidation(); };
     }
+    if (m_pages.internet) {
+        m_fraInternet->LoadSettings();
+        if (m_copy->Copy().Customer().FirstRun)
+            m_fraInternet->ImportInternetExplorerProxy();
+    }
+    if (m_pages.directoryExport)
+        m_fraDirectoryExport->LoadSettings();
+    if (m_pages.other) {
+        m_fraDirectories->SetOrderOpen(m_auftrag && m_auftrag->GetPositionIterator().Count() > 0);
+        m_fraDirectories->LoadSettings();
+        LoadOther();
+    }
     m_loading = false;
     UpdateValidation();
     for (int i = 0; i < m_pageControl->count(); ++i) {
@@ -283,6 +322,8 @@ void TFrmConfig::UpdateValidation()
     m_chkNewsletter->setVisible(version.Newsletter().Visible);
     m_lblMemberNumber->setVisible(version.MemberNumberField().Visible);
     m_edtMemberNumber->setVisible(version.MemberNumberField().Visible);
+    if (m_pages.internet)
+        m_fraInternet->UpdateControls();
 
     TConfigValidationInput input;
     input.hasUserPage = m_pages.user;
@@ -311,8 +352,11 @@ void TFrmConfig::PageChanged()
     const bool dealerPage = m_pageControl->currentWidget() == m_tabDealer;
     m_fraHaendler->SearchButton().setDefault(dealerPage);
     m_btnOk->setDefault(!dealerPage);
-    if (!m_loading)
-        UpdateValidation();
+    if (m_loading)
+        return;
+    UpdateValidation();
+    if (m_pageControl->currentWidget() == m_tabOther && m_pages.other)
+        m_fraDirectories->Measure();
 }
 
 void TFrmConfig::ShowPage(QWidget* page)
@@ -320,7 +364,16 @@ void TFrmConfig::ShowPage(QWidget* page)
     m_pageControl->setCurrentWidget(page);
 }
 
-void TFrmConfig::CheckBeforeSave() {}
+void TFrmConfig::CheckBeforeSave()
+{
+    if (m_pages.other && !m_fraDirectories->CheckPendingChange())
+        throw SilentAbort(QStringLiteral("Saving cancelled due to pending directory change"));
+    if (m_pages.internet && !m_fraInternet->CheckFirstRunFtp(m_copy->Copy().Customer().FirstRun,
+                                                             m_edtEmail->text().trimmed().isEmpty())) {
+        ShowPage(m_tabInternet);
+        throw SilentAbort(QStringLiteral("saving cancelled"));
+    }
+}
 
 bool TFrmConfig::ConfirmEmptyEmail()
 {
@@ -352,7 +405,16 @@ void TFrmConfig::SaveUser()
     customer.SetNewsletter(m_chkNewsletter->isChecked() ? TNewsletterChoice::Yes : TNewsletterChoice::No);
 }
 
-void TFrmConfig::SaveOther() {}
+void TFrmConfig::LoadOther()
+{
+    m_fraOther->LoadSettings();
+}
+
+void TFrmConfig::SaveOther()
+{
+    m_fraOther->SaveSettings();
+    m_fraDirectories->SaveSettings();
+}
 
 void TFrmConfig::StoreAll()
 {
@@ -360,8 +422,12 @@ void TFrmConfig::StoreAll()
         SaveUser();
     if (m_pages.dealer)
         m_fraHaendler->SaveDealer(m_copy->Copy().ShopWithPostal);
+    if (m_pages.internet)
+        m_fraInternet->SaveSettings();
     if (m_pages.other)
         SaveOther();
+    if (m_pages.directoryExport)
+        m_fraDirectoryExport->SaveSettings();
 }
 
 void TFrmConfig::ApplyDebugLog(bool storedDebugLog)

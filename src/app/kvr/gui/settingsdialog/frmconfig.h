@@ -23,6 +23,10 @@ class QTabWidget;
 namespace kvr {
 
 class TAuftrag;
+class TFraConfigDirectories;
+class TFraConfigDirectoryExport;
+class TFraConfigInternet;
+class TFraConfigOther;
 class TFraHaendlerAuswahl;
 class TKvrApplicationSettings;
 class TKvrUserSettings;
@@ -57,7 +61,14 @@ public:
     QTabWidget& PageControl() const { return *m_pageControl; }
     QWidget& UserPage() const { return *m_tabUser; }
     QWidget& DealerPage() const { return *m_tabDealer; }
+    QWidget& InternetPage() const { return *m_tabInternet; }
+    QWidget& DirectoryExportPage() const { return *m_tabDirectoryExport; }
+    QWidget& OtherPage() const { return *m_tabOther; }
     TFraHaendlerAuswahl& FraHaendler() const { return *m_fraHaendler; }
+    TFraConfigInternet& FraInternet() const { return *m_fraInternet; }
+    TFraConfigDirectoryExport& FraDirectoryExport() const { return *m_fraDirectoryExport; }
+    TFraConfigOther& FraOther() const { return *m_fraOther; }
+    TFraConfigDirectories& FraDirectories() const { return *m_fraDirectories; }
     /// The values the pages edit, taken into the program only by a successful OK.
     TKvrUserSettings& WorkingSettings() const;
     QPushButton& OkButton() const { return *m_btnOk; }
@@ -67,6 +78,8 @@ public:
 
 private:
     void BuildControls();
+    void BuildFramePages();
+    void LoadOther();
     QWidget* BuildUserPage();
     void BuildMessages(QGridLayout* layout);
     void LoadUser();
@@ -94,6 +107,10 @@ private:
     QWidget* m_tabDirectoryExport = nullptr;
     QWidget* m_tabOther = nullptr;
     TFraHaendlerAuswahl* m_fraHaendler = nullptr;
+    TFraConfigInternet* m_fraInternet = nullptr;
+    TFraConfigDirectoryExport* m_fraDirectoryExport = nullptr;
+    TFraConfigOther* m_fraOther = nullptr;
+    TFraConfigDirectories* m_fraDirectories = nullptr;
 
     QLineEdit* m_edtName = nullptr;
     QLineEdit* m_edtStrasse = nullptr;

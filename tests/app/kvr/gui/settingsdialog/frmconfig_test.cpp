@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,10 +16,15 @@
 #include "app/kvr/gui/settingsdialog/frmconfig.h"
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
+#include "gui/settingsdialog/fraconfigdirectories.h"
+#include "gui/settingsdialog/fraconfigdirectoryexport.h"
+#include "gui/settingsdialog/fraconfiginternet.h"
+#include "gui/settingsdialog/fraconfigother.h"
 #include "gui/settingsdialog/frahaendlerauswahl.h"
 #include "support/auftraghomefixture.h"
 #include "support/haendlerlistfixture.h"
 #include "support/scriptedprompter.h"
+#include "support/skinclick.h"
 #include "support/usersettingsfixture.h"
 
 namespace kvr {
@@ -150,6 +156,8 @@ TEST_F(FrmConfigTest, AnEmptyEmailAsksAndCancelReturnsToTheField)
     const TNotifyEvent listener =
         TNotifyEvent::Make(this, "test", [&dealerChanges](void*) { ++dealerChanges; });
     Live().HaendlerChanged().Attach(listener);
+    dialog->FraInternet().Passive()->setChecked(false);
+    dialog->FraOther().ForceTermination()->setChecked(true);
     test::ScriptedPrompter prompter({IPrompter::Answer::Ok});
     const bool saved = dialog->SaveSettings();
     Live().HaendlerChanged().Detach(listener);
@@ -165,6 +173,9 @@ TEST_F(FrmConfigTest, AnEmptyEmailAsksAndCancelReturnsToTheField)
     EXPECT_EQ(test::TextAt(root, QStringLiteral("dealer")), QStringLiteral("1001"));
     EXPECT_EQ(test::TextAt(root, QStringLiteral("user/name")), QStringLiteral("Anna Berger"));
     EXPECT_EQ(test::TextAt(root, QStringLiteral("user/newsletter")), QStringLiteral("true"));
+    EXPECT_EQ(test::TextAt(root, QStringLiteral("internet/ftppassiv")), QStringLiteral("False"));
+    EXPECT_EQ(test::TextAt(root, QStringLiteral("forcetermination")), QStringLiteral("True"));
+    EXPECT_TRUE(Live().ForceTermination);
     EXPECT_EQ(root.firstChildElement(QStringLiteral("user")).attribute(QStringLiteral("firstRun")),
               QStringLiteral("False"));
 }
@@ -179,16 +190,25 @@ TEST_F(FrmConfigTest, AFailedOkAndThenCancelLeaveTheSettingsAsTheyWere)
     auto dialog = Open(0);
     FillAddress(*dialog, QStringLiteral("anna@example.at"));
     ChooseDealer(*dialog, QStringLiteral("1003"));
+    {
+        // The first start's FTP check fails against no server; Yes keeps the dialog on the internet page.
+        test::ScriptedPrompter prompter({IPrompter::Answer::Yes});
+        EXPECT_FALSE(dialog->SaveSettings());
+        EXPECT_EQ(prompter.Texts(),
+                  QStringList{QStringLiteral("Die Ftp Internetverbindung konnte nicht hergestellt werden.\r\n"
+                                             "Wollen Sie diese jetzt einstellen?")});
+        EXPECT_EQ(dialog->PageControl().currentWidget(), &dialog->InternetPage());
+    }
     // The settings file breaks while the dialog is open.
     ASSERT_TRUE(test::WriteAll(UserArchive(), "not a zip"));
     {
-        test::ScriptedPrompter prompter;
+        test::ScriptedPrompter prompter({IPrompter::Answer::No});
         EXPECT_FALSE(dialog->SaveSettings());
-        ASSERT_EQ(prompter.shown.size(), 1);
-        EXPECT_EQ(prompter.shown[0].kind, IPrompter::Kind::Error);
-        EXPECT_TRUE(prompter.shown[0].text.startsWith(
+        ASSERT_EQ(prompter.shown.size(), 2);
+        EXPECT_EQ(prompter.shown[1].kind, IPrompter::Kind::Error);
+        EXPECT_TRUE(prompter.shown[1].text.startsWith(
             QStringLiteral("Es ist ein Fehler beim Speichern der Einstellungen aufgetreten.\r\n\r\n")))
-            << prompter.shown[0].text.toStdString();
+            << prompter.shown[1].text.toStdString();
         EXPECT_TRUE(dialog->isVisible());
     }
     ASSERT_TRUE(test::WriteAll(UserArchive(), before));
@@ -205,6 +225,77 @@ TEST_F(FrmConfigTest, AFailedOkAndThenCancelLeaveTheSettingsAsTheyWere)
     EXPECT_TRUE(test::TextAt(root, QStringLiteral("dealer")).isEmpty());
     EXPECT_TRUE(test::TextAt(root, QStringLiteral("user/name")).isEmpty());
     EXPECT_TRUE(test::TextAt(root, QStringLiteral("user/email")).isEmpty());
+}
+
+TEST_F(FrmConfigTest, TheDetailedLogSwitchesTheDebugLinesWhenTheSettingsAreSaved)
+{
+    struct Case
+    {
+        bool debugBefore;
+        bool stored;
+        bool ticked;
+        bool debugAfter;
+    };
+    const Case cases[] = {
+        {false, false, true, true},
+        {true, true, false, false},
+        // Debug lines switched on at start (-d) stay on while the box stays unticked.
+        {true, false, false, true},
+        {true, true, true, true},
+    };
+    const bool debug = TLogFile::Instance().DebugEnabled();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.debugBefore << c.stored << c.ticked);
+        TLogFile::Instance().SetDebugEnabled(c.debugBefore);
+        Live().DebugLog = c.stored;
+        auto dialog = Open(0);
+        FillAddress(*dialog, QString());
+        ChooseDealer(*dialog, QStringLiteral("1001"));
+        dialog->FraOther().DebugLog()->setChecked(c.ticked);
+        test::ScriptedPrompter prompter({IPrompter::Answer::Ok});
+        EXPECT_TRUE(dialog->SaveSettings());
+        EXPECT_EQ(TLogFile::Instance().DebugEnabled(), c.debugAfter);
+        EXPECT_EQ(Live().DebugLog, c.ticked);
+    }
+    TLogFile::Instance().SetDebugEnabled(debug);
+}
+
+TEST_F(FrmConfigTest, TheFramePagesAndTheDirectoryExport)
+{
+    // A distribution that offers the export into a folder with its individualisation.
+    QByteArray version = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml"));
+    version.replace("<individualization>False</individualization>",
+                    "<individualization>True</individualization>");
+    TApplicationSettings::DestroyInstance();
+    TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QStringLiteral("/version.zip"),
+                                 QStringLiteral("version.xml"), version, TSettings::GetSettingsZipPassword(),
+                                 QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
+    TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
+
+    for (const int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        auto dialog = Open(mode);
+        EXPECT_TRUE(VisiblePages(*dialog).contains(QStringLiteral("Verzeichnisexport")));
+        if (mode == 2)
+            continue;
+        for (QWidget* page :
+             {&dialog->InternetPage(), &dialog->DirectoryExportPage(), &dialog->OtherPage()}) {
+            dialog->PageControl().setCurrentWidget(page);
+            if (page == &dialog->OtherPage()) {
+                EXPECT_TRUE(test::WaitUntil([&dialog] {
+                    return !dialog->FraDirectories().MemoryUsed()->text().startsWith('?');
+                })) << "the folder's size is measured when the page shows";
+            }
+            Shoot(*dialog, page->objectName().toLower());
+        }
+        dialog->FraDirectoryExport().Encryption()->setChecked(false);
+        FillAddress(*dialog, QString());
+        ChooseDealer(*dialog, QStringLiteral("1001"));
+        test::ScriptedPrompter prompter({IPrompter::Answer::Ok});
+        EXPECT_TRUE(dialog->SaveSettings());
+        EXPECT_EQ(test::TextAt(SavedRoot(), QStringLiteral("directoryexport/encryption")),
+                  QStringLiteral("False"));
+    }
 }
 
 TEST_F(FrmConfigTest, TheMainWindowOpensTheDialogInTheModeOfItsCommand)
