@@ -133,7 +133,7 @@ void TFraConfigInternet::BuildControls()
     m_btnHttpTest = new QPushButton(QStringLiteral("Verbindung testen"), http);
     m_btnHttpTest->setObjectName(QStringLiteral("btnHttpTest"));
     httpForm->addRow(QString(), m_btnHttpTest);
-    proxies->addWidget(http);
+    proxies->addWidget(http, 1);
 
     auto* ftp = new QGroupBox(QStringLiteral("Ftp"), this);
     auto* ftpForm = new QFormLayout(ftp);
@@ -155,7 +155,8 @@ void TFraConfigInternet::BuildControls()
     };
     for (const auto& [name, kind] : kinds)
         m_cbxFtpProxyType->addItem(QString::fromLatin1(name), int(kind));
-    ftpForm->addRow(m_rbFtpProxy, m_cbxFtpProxyType);
+    ftpForm->addRow(m_rbFtpProxy);
+    ftpForm->addRow(QStringLiteral("Typ"), m_cbxFtpProxyType);
     m_edtFtpProxyServer = AddEdit(ftp, ftpForm, "edtFtpProxyServer", QStringLiteral("Server"));
     m_edtFtpProxyPort = AddPortEdit(ftp, ftpForm, "edtFtpProxyPort");
     m_edtFtpProxyUser = AddEdit(ftp, ftpForm, "edtFtpProxyUser", QStringLiteral("Benutzer"));
@@ -167,7 +168,7 @@ void TFraConfigInternet::BuildControls()
     m_btnFtpTest = new QPushButton(QStringLiteral("Verbindung testen"), ftp);
     m_btnFtpTest->setObjectName(QStringLiteral("btnFtpTest"));
     ftpForm->addRow(QString(), m_btnFtpTest);
-    proxies->addWidget(ftp);
+    proxies->addWidget(ftp, 1);
     layout->addLayout(proxies);
     layout->addStretch(1);
 

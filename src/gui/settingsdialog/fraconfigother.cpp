@@ -1,8 +1,11 @@
 #include "gui/settingsdialog/fraconfigother.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,6 +25,41 @@ QCheckBox* AddBox(QWidget* parent, QLayout* layout, const char* name, const QStr
     return box;
 }
 
+/// A label that toggles its check box when clicked, so that a long caption can wrap.
+class TCheckBoxCaption : public QLabel
+{
+public:
+    TCheckBoxCaption(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && m_box->isEnabled())
+            m_box->toggle();
+    }
+
+private:
+    QCheckBox* m_box;
+};
+
+/// A check box whose long caption wraps beside it; the caption is also the box's tool tip.
+QCheckBox* AddWrappedBox(QWidget* parent, QBoxLayout* layout, const char* name, const QString& caption)
+{
+    auto* row = new QHBoxLayout();
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(caption);
+    box->setAccessibleName(caption);
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(new TCheckBoxCaption(caption, box, parent), 1);
+    layout->addLayout(row);
+    return box;
+}
+
 } // namespace
 
 TFraConfigOther::TFraConfigOther(TUserSettings& settings, QWidget* parent)
@@ -31,14 +69,14 @@ TFraConfigOther::TFraConfigOther(TUserSettings& settings, QWidget* parent)
 
     auto* program = new QGroupBox(QStringLiteral("Programm"), this);
     auto* programLayout = new QVBoxLayout(program);
-    m_chkOtherForceTermination =
-        AddBox(program, programLayout, "chkOtherForceTermination",
-               QStringLiteral("Beendigung erzwingen - aktivieren Sie diese Option nur, wenn sich KVR nicht "
-                              "ordnungsgemäß beendet."));
+    m_chkOtherForceTermination = AddWrappedBox(
+        program, programLayout, "chkOtherForceTermination",
+        QStringLiteral("Beendigung erzwingen - aktivieren Sie diese Option nur, wenn sich KVR nicht "
+                       "ordnungsgemäß beendet."));
     m_chkOtherDebugLog =
-        AddBox(program, programLayout, "chkOtherDebugLog",
-               QStringLiteral("Detaillierte Protokollierung - aktivieren Sie diese Option um im "
-                              "Fehlerfall mehr Informationen an unseren Support senden zu können."));
+        AddWrappedBox(program, programLayout, "chkOtherDebugLog",
+                      QStringLiteral("Detaillierte Protokollierung - aktivieren Sie diese Option um im "
+                                     "Fehlerfall mehr Informationen an unseren Support senden zu können."));
     layout->addWidget(program);
 
     auto* burner = new QGroupBox(QStringLiteral("CD Brenner"), this);
@@ -51,22 +89,25 @@ TFraConfigOther::TFraConfigOther(TUserSettings& settings, QWidget* parent)
     layout->addWidget(burner);
 
     auto* adobe = new QGroupBox(QStringLiteral("Adobe RGB"), this);
-    auto* adobeLayout = new QHBoxLayout(adobe);
-    m_chkAdobeRGBTested =
-        AddBox(adobe, adobeLayout, "chkAdobeRGBTested", QStringLiteral("Test durchgeführt"));
+    auto* adobeLayout = new QGridLayout(adobe);
+    const auto adobeBox = [&](const char* name, const QString& caption, int row, int column) {
+        auto* box = new QCheckBox(caption, adobe);
+        box->setObjectName(QString::fromLatin1(name));
+        adobeLayout->addWidget(box, row, column);
+        return box;
+    };
+    m_chkAdobeRGBTested = adobeBox("chkAdobeRGBTested", QStringLiteral("Test durchgeführt"), 0, 0);
     m_chkAdobeRGBTested->setEnabled(false);
-    m_chkAdobeRGBTestResult =
-        AddBox(adobe, adobeLayout, "chkAdobeRGBTestResult", QStringLiteral("Test bestanden"));
+    m_chkAdobeRGBTestResult = adobeBox("chkAdobeRGBTestResult", QStringLiteral("Test bestanden"), 0, 1);
     m_chkAdobeRGBTestResult->setEnabled(false);
-    m_chkAdobeRGBDeaktiviert =
-        AddBox(adobe, adobeLayout, "chkAdobeRGBDeaktiviert", QStringLiteral("Deaktiviert"));
+    m_chkAdobeRGBDeaktiviert = adobeBox("chkAdobeRGBDeaktiviert", QStringLiteral("Deaktiviert"), 1, 0);
     m_chkAdobeRGBSuppressMessage =
-        AddBox(adobe, adobeLayout, "chkAdobeRGBSuppressMessage", QStringLiteral("Warnmeldung deaktiviert"));
+        adobeBox("chkAdobeRGBSuppressMessage", QStringLiteral("Warnmeldung deaktiviert"), 1, 1);
     m_chkAdobeRGBSuppressMessage->setTristate(true);
-    adobeLayout->addStretch(1);
     m_btnAdobeRGBResetTest = new QPushButton(QStringLiteral("Test zurücksetzen"), adobe);
     m_btnAdobeRGBResetTest->setObjectName(QStringLiteral("btnAdobeRGBResetTest"));
-    adobeLayout->addWidget(m_btnAdobeRGBResetTest);
+    adobeLayout->addWidget(m_btnAdobeRGBResetTest, 0, 3);
+    adobeLayout->setColumnStretch(2, 1);
     layout->addWidget(adobe);
     layout->addStretch(1);
 
