@@ -30,7 +30,7 @@ void TCancelableStatusWork::Report(const QString& text, int percent)
         Qt::QueuedConnection);
 }
 
-void TCancelableStatusWork::Run(const std::function<void()>& work, QWidget* blocked)
+void TCancelableStatusWork::Run(const std::function<void()>& work, QWidget* blocked, bool cancelable)
 {
     std::exception_ptr error;
     std::unique_ptr<QThread> thread(QThread::create([&work, &error] {
@@ -40,7 +40,8 @@ void TCancelableStatusWork::Run(const std::function<void()>& work, QWidget* bloc
             error = std::current_exception();
         }
     }));
-    m_status.SetOnCancel([this] { Cancel(); });
+    if (cancelable)
+        m_status.SetOnCancel([this] { Cancel(); });
     QPointer<QWidget> guard(blocked);
     const bool wasEnabled = blocked != nullptr && blocked->isEnabled();
     if (blocked != nullptr)
@@ -51,7 +52,8 @@ void TCancelableStatusWork::Run(const std::function<void()>& work, QWidget* bloc
     // Only the popup takes input: the blocked window is disabled until the work ends.
     loop.exec();
     thread->wait();
-    m_status.SetOnCancel({});
+    if (cancelable)
+        m_status.SetOnCancel({});
     if (guard && wasEnabled)
         guard->setEnabled(true);
     if (error)

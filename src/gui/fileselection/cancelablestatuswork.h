@@ -30,7 +30,8 @@ public:
     const std::atomic_bool& Cancelled() const { return m_cancelled; }
     void Cancel() { m_cancelled = true; }
 
-    void Run(const std::function<void()>& work, QWidget* blocked);
+    /// With `cancelable` the popup offers "Abbrechen", which sets Cancelled().
+    void Run(const std::function<void()>& work, QWidget* blocked, bool cancelable = true);
 
 private:
     IStatusWindow& m_status;

@@ -34,6 +34,7 @@
 #include "gui/explorer/explorerfilelist.h"
 #include "gui/explorer/explorerfoldertree.h"
 #include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
+#include "gui/fileselection/auftragcustomartikelbookletcontroller.h"
 #include "gui/fileselection/auftragcustomindexcontroller.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
@@ -41,6 +42,7 @@
 #include "gui/workflow/filedrop.h"
 #include "settings/application/applicationsettings.h"
 #include "settings/lab/systemsettings.h"
+#include "settings/lab/versionsettings.h"
 #include "settings/plugins/pluginsusersettings.h"
 #include "settings/user/usersettings.h"
 #include "system/exception.h"
@@ -457,6 +459,7 @@ void TFraAuftragCustomKvr::btnNextClick()
         if (m_positionEditor)
             m_positionEditor->EndEdit();
         ImportFiles(0);
+        OfferBooklets(false);
         Fire(OnDone);
     });
 }
@@ -527,6 +530,34 @@ void TFraAuftragCustomKvr::ImportFiles(int progressStart)
     TAuftragCustomFileImportController(TempFolder(), m_conversion.get(), active)
         .Execute(*Auftrag(), progressStart, counter);
     update();
+}
+
+void TFraAuftragCustomKvr::OfferBooklets(bool force)
+{
+    static_cast<void>(force);
+    if (Auftrag() == nullptr || !m_katalog || !m_controller)
+        return;
+    std::vector<TAuftragCustomArtikelBookletController::TTile> tiles;
+    for (QWidget* frame : m_preview->Positions())
+        if (const auto* tile = qobject_cast<TFraAuftragPosition*>(frame))
+            tiles.push_back({tile->Position(), tile->GetSelected()});
+    const bool settings = TApplicationSettings::HasInstance();
+    TAuftragFilenameNummernkreis own;
+    TAuftragCustomArtikelBookletController booklets(
+        m_katalog, TempFolder(), settings ? TApplicationSettings::GetArtikelDir() : QString(),
+        settings ? TApplicationSettings::Instance().Nummernkreis() : own);
+    booklets.SetBlockedWindow(window());
+    if (settings)
+        booklets.SetCurrency(TApplicationSettings::Instance().VersionSettings().Currency());
+    booklets.SetOnDetails([this](const QString& cover) {
+        TMainWindowDialogs(window()).ShowHelp(int(THelpContext::hcArtikelnummer),
+                                              m_details->GetDetailsFileName(cover));
+    });
+    booklets.Execute(tiles, *Auftrag(), m_controller->RememberedGuids());
+    if (booklets.BookletsMade()) {
+        m_controller->SyncPositions(false);
+        UpdateAuftragLabels();
+    }
 }
 
 void TFraAuftragCustomKvr::UpdateAuftragLabels()

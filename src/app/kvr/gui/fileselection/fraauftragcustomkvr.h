@@ -74,6 +74,9 @@ public:
     QString GetCurrentFolder() const;
     /// Copies the pending files into the temp folder, the popup's progress starting at `progressStart`.
     void ImportFiles(int progressStart);
+    /// Offers the pictures added in this visit (and the marked tiles) as books when the catalogue
+    /// suggests it; cancelling the offer raises the silent abort.
+    void OfferBooklets(bool force);
     void UpdateAuftragLabels();
     /// Offers the articles again for the order and the group filter; `select` chooses the preselected
     /// or the default article.
