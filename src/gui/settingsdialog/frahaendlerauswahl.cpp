@@ -67,10 +67,12 @@ void TFraHaendlerAuswahl::BuildControls()
     m_city = ReadOnlyField(QStringLiteral("edtHaendlerOrt"), chosen);
     m_dealerZip->setMaximumWidth(90);
     chosenLayout->addWidget(m_name, 0, 0, 1, 2);
-    chosenLayout->addWidget(m_name2, 1, 0, 1, 2);
-    chosenLayout->addWidget(m_street, 2, 0, 1, 2);
-    chosenLayout->addWidget(m_dealerZip, 3, 0);
-    chosenLayout->addWidget(m_city, 3, 1);
+    chosenLayout->addWidget(m_name2, 0, 2);
+    chosenLayout->addWidget(m_street, 1, 0);
+    chosenLayout->addWidget(m_dealerZip, 1, 1);
+    chosenLayout->addWidget(m_city, 1, 2);
+    chosenLayout->setColumnStretch(0, 3);
+    chosenLayout->setColumnStretch(2, 2);
     auto* delivery = new QWidget(chosen);
     auto* deliveryLayout = new QHBoxLayout(delivery);
     deliveryLayout->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +86,7 @@ void TFraHaendlerAuswahl::BuildControls()
     deliveryLayout->addWidget(m_shop);
     deliveryLayout->addWidget(m_postal);
     deliveryLayout->addStretch();
-    chosenLayout->addWidget(delivery, 4, 0, 1, 2);
+    chosenLayout->addWidget(delivery, 2, 0, 1, 3);
     layout->addWidget(chosen);
 
     m_searchArea = new QWidget(this);
@@ -129,6 +131,7 @@ void TFraHaendlerAuswahl::BuildControls()
     m_grid->setColumnHidden(THaendlerGridAdapter::ColTyp, true);
     m_grid->setColumnHidden(THaendlerGridAdapter::ColIntern, true);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(THaendlerGridAdapter::ColName, 170);
     m_grid->setColumnWidth(THaendlerGridAdapter::ColZusatz, 110);

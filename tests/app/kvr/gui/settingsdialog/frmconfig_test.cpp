@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "app/kvr/gui/settingsdialog/frmconfig.h"
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
+#include "gui/dialogs/helppages.h"
 #include "gui/settingsdialog/fraconfigdirectories.h"
 #include "gui/settingsdialog/fraconfigdirectoryexport.h"
 #include "gui/settingsdialog/fraconfiginternet.h"
@@ -116,6 +118,10 @@ TEST_F(FrmConfigTest, EachModeShowsItsPagesAndAFirstStartOpensOnTheAddress)
         Shoot(*dialog, QString::fromLatin1(c.shot));
     }
     auto dialog = Open(0);
+    int helpContext = -1;
+    dialog->OnHelp = [&helpContext](int context) { helpContext = context; };
+    dialog->findChild<QPushButton*>(QStringLiteral("btnHelp"))->click();
+    EXPECT_EQ(helpContext, static_cast<int>(THelpContext::hcConfig));
     EXPECT_EQ(dialog->Validation().Line1(), kAddress) << "the empty address on the page in front";
     EXPECT_EQ(dialog->Validation().Line2(), QStringLiteral("Bitte wählen Sie einen Händler in Ihrer Nähe."));
     EXPECT_FALSE(dialog->OkButton().isEnabled());
@@ -130,6 +136,9 @@ TEST_F(FrmConfigTest, EachModeShowsItsPagesAndAFirstStartOpensOnTheAddress)
         << "the dealer's message moves up";
     EXPECT_TRUE(dialog->OkButton().isEnabled());
     dialog->PageControl().setCurrentWidget(&dialog->DealerPage());
+    ChooseDealer(*dialog, QStringLiteral("1002"));
+    EXPECT_TRUE(dialog->FraHaendler().PostalRadio().isVisible()) << "a shop that also sends by post";
+    EXPECT_TRUE(dialog->Validation().message2.isEmpty());
     dialog->FraHaendler().ZipField().setText(QStringLiteral("4020"));
     dialog->FraHaendler().Search();
     Shoot(*dialog, QStringLiteral("haendler"));
