@@ -32,18 +32,27 @@ bool TOmbralinkLogonProcessor::Logon(const QString& user, const QString& passwor
 {
     if (user.isEmpty() || password.isEmpty())
         return false;
-    TKvrApplicationSettings& settings = TKvrApplicationSettings::Instance();
+    return TakeOver(Request(user, password), user);
+}
+
+QDomDocument TOmbralinkLogonProcessor::Request(const QString& user, const QString& password)
+{
     // The prepared client's time-outs keep a silent portal from holding up the start.
-    const std::unique_ptr<IHttpClient> client = settings.PrepareHttpClient();
+    const std::unique_ptr<IHttpClient> client = TKvrApplicationSettings::Instance().PrepareHttpClient();
     const THttpResponse response = client->Get(LoginUrl(user, password));
     QDomDocument answer;
     QString error;
     if (!answer.setContent(response.body, &error))
         throw Exception(QStringLiteral("The portal's answer is no XML document: %1").arg(error));
+    return answer;
+}
+
+bool TOmbralinkLogonProcessor::TakeOver(const QDomDocument& answer, const QString& user)
+{
     if (answer.documentElement().firstChildElement().isNull())
         return false;
     ApplyUserData(answer, user);
-    settings.UserSettings().Save();
+    TKvrApplicationSettings::Instance().UserSettings().Save();
     return true;
 }
 

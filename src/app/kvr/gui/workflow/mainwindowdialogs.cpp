@@ -2,7 +2,9 @@
 
 #include <QUrl>
 
+#include "app/kvr/gui/partner/frmloginombralink.h"
 #include "app/kvr/gui/settingsdialog/frmconfig.h"
+#include "app/kvr/gui/support/frmsupportkvrdlg.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "business/cart/auftragfilesystemfinishedimportcontroller.h"
@@ -97,7 +99,9 @@ void TMainWindowDialogs::ShowLog()
 
 void TMainWindowDialogs::ShowSupport()
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Support")));
+    TFrmSupportKvrDlg dialog(*this, DesktopUrlOpener(), m_parent);
+    dialog.Prepare(true);
+    dialog.exec();
 }
 
 void TMainWindowDialogs::ShowAbout()
@@ -117,8 +121,8 @@ void TMainWindowDialogs::ShowHelp(int helpContext, const QString& file)
 
 bool TMainWindowDialogs::LoginOmbralink()
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Ombralink-Anmeldung")));
-    return false;
+    TFrmLoginOmbralink dialog(*this, DesktopUrlOpener(), m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool TMainWindowDialogs::SelectFinishedOrder(QString& folder)
