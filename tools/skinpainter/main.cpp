@@ -3,8 +3,9 @@
 //   skinpainter SOURCE_FOLDER SKIN_FOLDER
 //
 // Reads SOURCE_FOLDER/maps.json with the page tables SOURCE_FOLDER/maps/*.json, paints every map it lists
-// into SKIN_FOLDER as PNG, and writes each SOURCE_FOLDER/layout_*.xml into SKIN_FOLDER with its {{fields}}
-// filled from the table, so a caption or a colour changes in one place and pictures and layouts follow.
+// into SKIN_FOLDER as PNG and the order confirmation's header picture as JPEG, and writes each
+// SOURCE_FOLDER/layout_*.xml into SKIN_FOLDER with its {{fields}} filled from the table, so a caption or
+// a colour changes in one place and pictures and layouts follow.
 #include <cstdio>
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include "skinlayouttemplate.h"
+#include "skinlogopainter.h"
 #include "skinmappainter.h"
 #include "skinmaptable.h"
 #include "system/exception.h"
@@ -31,6 +33,18 @@ QByteArray Png(const QImage& image)
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
         throw kvr::Exception(QStringLiteral("PNG: %1").arg(writer.errorString()));
+    return bytes;
+}
+
+QByteArray Jpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    if (!writer.write(image))
+        throw kvr::Exception(QStringLiteral("JPEG: %1").arg(writer.errorString()));
     return bytes;
 }
 
@@ -55,6 +69,8 @@ void PaintSkin(const QString& sourceFolder, const QString& skinFolder)
     const kvr::TSkinMapPainter painter(table);
     for (const kvr::TSkinMap& map : table.Maps())
         kvr::TFileTools::WriteFile(target.filePath(map.File), Png(painter.Paint(map)));
+    kvr::TFileTools::WriteFile(target.filePath(kvr::TSkinLogoPainter::FileName()),
+                               Jpeg(kvr::TSkinLogoPainter(table).Paint()));
 
     const QStringList layouts =
         source.entryList({QStringLiteral("layout_*.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);

@@ -13,12 +13,12 @@ void TFraAuftragFinishBurnCd2Kvr::CreateSkinControls()
 void TFraAuftragFinishBurnCd2Kvr::ShowTask()
 {
     TFraAuftragFinishBurnCd2::ShowTask();
-    m_print.Reset();
+    m_print.SetAuftrag(Auftrag());
 }
 
 void TFraAuftragFinishBurnCd2Kvr::btnPrintClick()
 {
-    m_print.PrintClick();
+    m_print.PrintClick(window());
 }
 
 void TFraAuftragFinishBurnCd2Kvr::CheckBeforeDone()

@@ -13,12 +13,12 @@ void TFraAuftragFinishDirectoryExport2Kvr::CreateSkinControls()
 void TFraAuftragFinishDirectoryExport2Kvr::ShowTask()
 {
     TFraAuftragFinishDirectoryExport2::ShowTask();
-    m_print.Reset();
+    m_print.SetAuftrag(Auftrag());
 }
 
 void TFraAuftragFinishDirectoryExport2Kvr::btnPrintClick()
 {
-    m_print.PrintClick();
+    m_print.PrintClick(window());
 }
 
 void TFraAuftragFinishDirectoryExport2Kvr::CheckBeforeDone()

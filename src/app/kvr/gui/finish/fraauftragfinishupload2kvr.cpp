@@ -13,12 +13,12 @@ void TFraAuftragFinishUpload2Kvr::CreateSkinControls()
 void TFraAuftragFinishUpload2Kvr::ShowTask()
 {
     TFraAuftragFinishUpload2::ShowTask();
-    m_print.Reset();
+    m_print.SetAuftrag(Auftrag());
 }
 
 void TFraAuftragFinishUpload2Kvr::btnPrintClick()
 {
-    m_print.PrintClick();
+    m_print.PrintClick(window());
 }
 
 void TFraAuftragFinishUpload2Kvr::CheckBeforeDone()

@@ -20,6 +20,7 @@
 #include "settings/user/usersettings.h"
 #include "support/auftraghomefixture.h"
 #include "support/fakediscburner.h"
+#include "support/recordingconfirmationpreview.h"
 #include "support/scriptedprompter.h"
 #include "system/exception.h"
 
@@ -178,20 +179,23 @@ TEST_F(BurnPageTest, EndPagePrintsWithALaterVersionAsksOnceAndClosesTheTray)
     page.ShowTask();
     EXPECT_TRUE(page.grab().save(Screenshots() + QStringLiteral("cdbrennen2.png")));
 
-    test::ScriptedPrompter prompter({IPrompter::Answer::Ok, IPrompter::Answer::No, IPrompter::Answer::Yes});
-    auto print = Button(page, "btnPrint");
-    ASSERT_TRUE(print);
-    print->OnClick(*print);
-    EXPECT_TRUE(prompter.Texts().value(0).contains(QStringLiteral("späteren Version")));
+    const test::RecordingConfirmationPreview preview;
+    test::ScriptedPrompter prompter({IPrompter::Answer::No});
     auto next = Button(page, "btnNext");
     next->OnClick(*next);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(m_burner->loadsDone, 0);
-    EXPECT_EQ(prompter.Texts().value(1),
+    EXPECT_EQ(prompter.Texts().value(0),
               QStringLiteral("Die Bestätigung wurde noch nicht gedruckt. Wollen Sie trotzdem fortfahren?"));
+    auto print = Button(page, "btnPrint");
+    ASSERT_TRUE(print);
+    print->OnClick(*print);
+    ASSERT_EQ(preview.shown.size(), 1u);
+    EXPECT_TRUE(page.Printed());
     next->OnClick(*next);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(m_burner->loadsDone, 1);
+    EXPECT_EQ(prompter.shown.size(), 1);
 
     EXPECT_THROW(TFraAuftragFinishBurnCd2Kvr(nullptr, QStringLiteral("x"), QStringLiteral("x"),
                                              QStringLiteral("x"), QStringLiteral("x"), 0, nullptr),

@@ -26,6 +26,7 @@
 #include "settings/user/usersettings.h"
 #include "support/auftraghomefixture.h"
 #include "support/auftragsenderfixture.h"
+#include "support/recordingconfirmationpreview.h"
 #include "support/scriptedprompter.h"
 #include "system/exception.h"
 
@@ -260,7 +261,12 @@ TEST_F(DirectoryExportEndPageTest, EndsTheOrderAfterAskingAboutTheConfirmation)
     EXPECT_EQ(done, 0);
     next->OnClick(*next);
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(Button(page, "btnPrint") != nullptr);
+    auto print = Button(page, "btnPrint");
+    ASSERT_TRUE(print != nullptr);
+    const test::RecordingConfirmationPreview preview;
+    print->OnClick(*print);
+    EXPECT_EQ(preview.shown.size(), 1u);
+    EXPECT_TRUE(page.Printed());
     page.SetAuftrag(nullptr);
 }
 

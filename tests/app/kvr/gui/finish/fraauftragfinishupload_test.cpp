@@ -27,6 +27,7 @@
 #include "support/auftraghomefixture.h"
 #include "support/auftragsenderfixture.h"
 #include "support/fakefinishsender.h"
+#include "support/recordingconfirmationpreview.h"
 #include "support/scriptedprompter.h"
 
 namespace kvr {
@@ -253,20 +254,35 @@ TEST_F(UploadEndPageTest, ShowsTheOrderNumberAndAsksOnceWhenLeftUnprinted)
     EXPECT_EQ(m_page.AuftragsNrLabel()->Caption(), QStringLiteral("20481234"));
     EXPECT_TRUE(m_page.grab().save(Screenshots() + QStringLiteral("upload2.png")));
 
-    test::ScriptedPrompter prompter({IPrompter::Answer::Ok, IPrompter::Answer::No, IPrompter::Answer::Yes});
-    auto print = Button(m_page, "btnPrint");
-    print->OnClick(*print);
-    EXPECT_TRUE(prompter.Texts().value(0).contains(QStringLiteral("späteren Version")));
-    EXPECT_FALSE(m_page.Printed());
-
+    const test::RecordingConfirmationPreview preview;
+    test::ScriptedPrompter prompter({IPrompter::Answer::No, IPrompter::Answer::Yes});
     auto next = Button(m_page, "btnNext");
     next->OnClick(*next);
     EXPECT_EQ(m_done, 0);
-    EXPECT_EQ(prompter.Texts().value(1),
+    EXPECT_EQ(prompter.Texts().value(0),
               QStringLiteral("Die Bestätigung wurde noch nicht gedruckt. Wollen Sie trotzdem fortfahren?"));
     next->OnClick(*next);
     EXPECT_EQ(m_done, 1);
-    EXPECT_EQ(prompter.shown.size(), 3);
+    EXPECT_EQ(prompter.shown.size(), 2);
+}
+
+TEST_F(UploadEndPageTest, PrintsTheConfirmationOfItsOrderAndThenLeavesWithoutAsking)
+{
+    m_page.ShowTask();
+    const test::RecordingConfirmationPreview preview;
+    test::ScriptedPrompter prompter;
+    auto print = Button(m_page, "btnPrint");
+    print->OnClick(*print);
+    ASSERT_EQ(preview.shown.size(), 1u);
+    EXPECT_EQ(preview.shown[0].auftragsNr, m_page.Auftrag()->Id());
+    EXPECT_TRUE(m_page.Printed());
+    auto next = Button(m_page, "btnNext");
+    next->OnClick(*next);
+    EXPECT_EQ(m_done, 1);
+    EXPECT_TRUE(prompter.shown.empty());
+    // The page shown again for an order starts unprinted.
+    m_page.ShowTask();
+    EXPECT_FALSE(m_page.Printed());
 }
 
 /// The edition's upload page against the lab simulator.
