@@ -368,8 +368,9 @@ void TFrmConfig::CheckBeforeSave()
 {
     if (m_pages.other && !m_fraDirectories->CheckPendingChange())
         throw SilentAbort(QStringLiteral("Saving cancelled due to pending directory change"));
-    if (m_pages.internet && !m_fraInternet->CheckFirstRunFtp(m_copy->Copy().Customer().FirstRun,
-                                                             m_edtEmail->text().trimmed().isEmpty())) {
+    const QString email = m_pages.user ? m_edtEmail->text().trimmed() : m_copy->Copy().Customer().Email();
+    if (m_pages.internet &&
+        !m_fraInternet->CheckFirstRunFtp(m_copy->Copy().Customer().FirstRun, email.isEmpty())) {
         ShowPage(m_tabInternet);
         throw SilentAbort(QStringLiteral("saving cancelled"));
     }

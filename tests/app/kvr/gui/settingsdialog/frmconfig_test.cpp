@@ -49,6 +49,24 @@ protected:
         dialog->show();
         return dialog;
     }
+    /// Installs the shipped user and version settings with `replacements` (text, replacement) applied,
+    /// and the application over them.
+    static void Reinstall(const std::vector<std::pair<QByteArray, QByteArray>>& replacements)
+    {
+        TApplicationSettings::DestroyInstance();
+        for (const char* name : {"user", "version"}) {
+            QByteArray xml = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/") +
+                                           QString::fromLatin1(name) + QStringLiteral(".xml"));
+            for (const auto& [from, to] : replacements)
+                xml.replace(from, to);
+            TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QLatin1Char('/') +
+                                             QString::fromLatin1(name) + QStringLiteral(".zip"),
+                                         QString::fromLatin1(name) + QStringLiteral(".xml"), xml,
+                                         TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
+                                         TSettingsArchive::WriteMode::NewArchive);
+        }
+        TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
+    }
     static QLineEdit& Field(const TFrmConfig& dialog, const char* name)
     {
         auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -142,6 +160,55 @@ TEST_F(FrmConfigTest, EachModeShowsItsPagesAndAFirstStartOpensOnTheAddress)
     dialog->FraHaendler().ZipField().setText(QStringLiteral("4020"));
     dialog->FraHaendler().Search();
     Shoot(*dialog, QStringLiteral("haendler"));
+}
+
+TEST_F(FrmConfigTest, TheAddressPageTakesTheCountryTheNewsletterAndTheMemberNumberOfTheDistribution)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<QByteArray, QByteArray>> replacements;
+        QString country;
+        bool newsletter;
+        bool memberNumber;
+    };
+    const QByteArray oneCountry = "<countries>\n    <country>A</country>\n  </countries>";
+    const QByteArray threeCountries = "<countries>\n    <country>D</country>\n    <country>A</country>\n    "
+                                      "<country>CH</country>\n  </countries>";
+    const QByteArray presetOn = "<default>True</default>";
+    const QByteArray presetOff = "<default>False</default>";
+    const Case cases[] = {
+        {"first start", {}, QString(), true, false},
+        {"one country", {{threeCountries, oneCountry}}, QStringLiteral("A"), true, false},
+        {"first start, preset off", {{presetOn, presetOff}}, QString(), false, false},
+        {"later start, preset off",
+         {{presetOn, presetOff}, {"firstRun=\"True\"", "firstRun=\"False\""}},
+         QString(),
+         true,
+         false},
+        {"chosen no",
+         {{"<newsletter></newsletter>", "<newsletter>false</newsletter>"}},
+         QString(),
+         false,
+         false},
+        {"member number",
+         {{"<visible>False</visible>\n      <title>Kundennummer</title>",
+           "<visible>True</visible>\n      <title>Kundennummer</title>"}},
+         QString(),
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reinstall(c.replacements);
+        auto dialog = Open(0);
+        EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("cbxLand"))->currentText(), c.country);
+        EXPECT_EQ(dialog->findChild<QCheckBox*>(QStringLiteral("chkNewsletter"))->isChecked(), c.newsletter);
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblMemberNumber"));
+        EXPECT_EQ(label->isVisible(), c.memberNumber);
+        EXPECT_EQ(label->text(), QStringLiteral("Kundennummer"));
+        EXPECT_EQ(Field(*dialog, "edtMemberNumber").isVisible(), c.memberNumber);
+    }
 }
 
 TEST_F(FrmConfigTest, AnEmptyEmailAsksAndCancelReturnsToTheField)
@@ -272,14 +339,8 @@ TEST_F(FrmConfigTest, TheDetailedLogSwitchesTheDebugLinesWhenTheSettingsAreSaved
 TEST_F(FrmConfigTest, TheFramePagesAndTheDirectoryExport)
 {
     // A distribution that offers the export into a folder with its individualisation.
-    QByteArray version = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml"));
-    version.replace("<individualization>False</individualization>",
-                    "<individualization>True</individualization>");
-    TApplicationSettings::DestroyInstance();
-    TSettingsArchive::WriteEntry(TLogFile::GetHomeDir() + QStringLiteral("/version.zip"),
-                                 QStringLiteral("version.xml"), version, TSettings::GetSettingsZipPassword(),
-                                 QDateTime::currentDateTime(), TSettingsArchive::WriteMode::NewArchive);
-    TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
+    Reinstall(
+        {{"<individualization>False</individualization>", "<individualization>True</individualization>"}});
 
     for (const int mode : {0, 2}) {
         SCOPED_TRACE(mode);
