@@ -24,6 +24,12 @@ template <class TForm> void Configure(TForm& form)
 std::optional<IPositionImageEditor::TResult> TPositionImageEditor::Edit(const QString& fileName,
                                                                         const TArtikel* artikel)
 {
+    return EditTurned(fileName, 0, artikel);
+}
+
+std::optional<IPositionImageEditor::TResult>
+TPositionImageEditor::EditTurned(const QString& fileName, int angle, const TArtikel* artikel)
+{
     TFrmImageEditor editor(m_parent);
     Configure(editor);
     if (TApplicationSettings::HasInstance()) {
@@ -32,16 +38,21 @@ std::optional<IPositionImageEditor::TResult> TPositionImageEditor::Edit(const QS
                                                   static_cast<int>(std::lround(system.MinSize())),
                                                   static_cast<int>(std::lround(system.WarnSize()))});
     }
-    if (editor.EditImage(fileName, 0, artikel) != QDialog::Accepted)
+    if (editor.EditImage(fileName, angle, artikel) != QDialog::Accepted)
         return std::nullopt;
     return TResult{editor.Result(), editor.EffectsApplied()};
 }
 
 void TPositionImageEditor::View(const QString& fileName)
 {
+    ViewTurned(fileName, 0);
+}
+
+void TPositionImageEditor::ViewTurned(const QString& fileName, int angle)
+{
     TFrmImageViewer viewer(m_parent);
     Configure(viewer);
-    viewer.ShowImage(fileName, 0);
+    viewer.ShowImage(fileName, angle);
 }
 
 } // namespace kvr

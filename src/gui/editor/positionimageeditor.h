@@ -17,6 +17,9 @@ public:
 
     std::optional<TResult> Edit(const QString& fileName, const TArtikel* artikel) override;
     void View(const QString& fileName) override;
+    /// Edit and View with the picture shown turned by `angle` degrees; the result is turned as shown.
+    std::optional<TResult> EditTurned(const QString& fileName, int angle, const TArtikel* artikel);
+    void ViewTurned(const QString& fileName, int angle);
 
 private:
     QWidget* m_parent;

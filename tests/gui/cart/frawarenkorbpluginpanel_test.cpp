@@ -1,4 +1,4 @@
-// The cart's plugin buttons: their parameters, and the internal plugin they run or the message they give.
+// The cart's plugin buttons: their parameters and the internal plugin they run.
 #include <gtest/gtest.h>
 
 #include "gui/cart/frawarenkorbpluginpanel.h"
@@ -14,7 +14,7 @@ struct RunCase
 {
     const char* name;
     QStringList parameters;
-    /// The internal plugin run with its data, "message" for the customer's message, or the error.
+    /// The internal plugin run with its data, or the error; empty when nothing runs.
     QString outcome;
 };
 
@@ -34,31 +34,26 @@ TEST_P(PluginPanelRun, SplitsParametersAndRunsTheInternalPlugin)
     const QString error = test::ThrownMessage([&] { panel.PluginCommandClick(c.parameters); });
     if (error != test::kNothingThrown)
         outcome = error;
-    if (!prompter.Texts().isEmpty()) {
-        EXPECT_EQ(prompter.Texts(), QStringList{Panel::NotAvailableText()});
-        outcome = QStringLiteral("message");
-    }
+    EXPECT_TRUE(prompter.Texts().isEmpty());
     EXPECT_EQ(outcome, c.outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PluginPanelRun,
-    testing::Values(RunCase{"NoParameters", {}, QStringLiteral("Missing parameter for plugin command")},
-                    RunCase{"IdOnly", {QStringLiteral("INT_EINZELBILD")}, QStringLiteral("0:")},
-                    RunCase{"TwoParameters",
-                            {QStringLiteral("int_einzelbild"), QStringLiteral("1,2")},
-                            QStringLiteral("0:1,2")},
-                    RunCase{"ThreeParameters",
-                            {QStringLiteral("INT_EINZELBILD"), QStringLiteral("1,2"), QStringLiteral("4711"),
-                             QStringLiteral("x")},
-                            QStringLiteral("0:'1,2','4711'")},
-                    RunCase{"Komplettbild", {QStringLiteral("INT_KOMPLETTBILD")}, QStringLiteral("1:")},
-                    RunCase{"UnknownInternal",
-                            {QStringLiteral("INT_X")},
-                            QStringLiteral("Unknown internal plugin id INT_X")},
-                    RunCase{"ExternalPlugin",
-                            {QStringLiteral("FOTOBUCH"), QStringLiteral("a")},
-                            QStringLiteral("message")}),
+    testing::Values(
+        RunCase{"NoParameters", {}, QStringLiteral("Missing parameter for plugin command")},
+        RunCase{"IdOnly", {QStringLiteral("INT_EINZELBILD")}, QStringLiteral("0:")},
+        RunCase{"TwoParameters",
+                {QStringLiteral("int_einzelbild"), QStringLiteral("1,2")},
+                QStringLiteral("0:1,2")},
+        RunCase{"ThreeParameters",
+                {QStringLiteral("INT_EINZELBILD"), QStringLiteral("1,2"), QStringLiteral("4711"),
+                 QStringLiteral("x")},
+                QStringLiteral("0:'1,2','4711'")},
+        RunCase{"Komplettbild", {QStringLiteral("INT_KOMPLETTBILD")}, QStringLiteral("1:")},
+        RunCase{
+            "UnknownInternal", {QStringLiteral("INT_X")}, QStringLiteral("Unknown internal plugin id INT_X")},
+        RunCase{"PluginNotInstalled", {QStringLiteral("FOTOBUCH"), QStringLiteral("a")}, QString()}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 } // namespace

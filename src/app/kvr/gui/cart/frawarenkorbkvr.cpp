@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
+
+#include "app/kvr/gui/cart/pluginhostui.h"
 
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
+#include "business/cart/auftragcustomfileimportcontroller.h"
+#include "business/cart/imagecolorspaceconversion.h"
 #include "business/catalogue/artikelrepository.h"
 #include "business/order/auftrag.h"
+#include "business/plugins/pluginrunner.h"
 #include "gui/articlechoice/fraartikelauspraegungauswahl.h"
 #include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/frawarenkorbcontroller.h"
@@ -14,12 +20,14 @@
 #include "gui/cart/frawarenkorbpluginpanel.h"
 #include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
+#include "gui/cart/plugincommandcontroller.h"
 #include "gui/editor/positionimageeditor.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
-#include "gui/skincommands/fracommanddispatcher.h"
 #include "gui/skinloader/skincontroller.h"
 #include "settings/application/applicationsettings.h"
+#include "settings/plugins/plugininfo.h"
+#include "settings/user/usersettings.h"
 #include "system/exception.h"
 #include "system/guivalidator.h"
 #include "system/logfile.h"
@@ -33,21 +41,6 @@ QString TempFolder()
 {
     return TApplicationSettings::HasInstance() ? TApplicationSettings::Instance().GetTempDir() : QString();
 }
-
-/// Hands the skin's "plugin.run" buttons to the cart.
-class PluginCommands : public TFraCommandDispatcher
-{
-public:
-    explicit PluginCommands(TFraAuftragWarenkorbKvr& cart) : m_cart(cart) {}
-    void CommandClick(ICommandTarget&, const QString& name, const QStringList& parameters) override
-    {
-        if (name.compare(QStringLiteral("plugin.run"), Qt::CaseInsensitive) == 0)
-            m_cart.PluginCommand(parameters);
-    }
-
-private:
-    TFraAuftragWarenkorbKvr& m_cart;
-};
 
 /// "1.234,50": the German money format with thousands.
 QString Money(double value)
@@ -63,12 +56,13 @@ TFraAuftragWarenkorbKvr::TFraAuftragWarenkorbKvr(QWidget* parent, const QString&
     : TFraAuftragPlainStep(parent, name, className, skinFile, title, buttons),
       m_preview(new TImageListView(this)), m_anzahl(new QLineEdit(this)),
       m_browser(new TFraArtikelBrowser(this)), m_options(new TFraArtikelAuspraegungAuswahl(this)),
-      m_pluginPanel(std::make_unique<TFraAuftragWarenKorbPluginPanel>()),
-      m_pluginCommands(std::make_unique<PluginCommands>(*this)),
+      m_pluginPanel(std::make_unique<TFraAuftragWarenKorbPluginPanel>()), m_pluginHideTimer(new QTimer(this)),
       m_ownImageEditor(std::make_unique<TPositionImageEditor>(this))
 {
     m_imageEditor = m_ownImageEditor.get();
-    AddCommandDispatcher(*m_pluginCommands);
+    m_pluginHideTimer->setSingleShot(true);
+    m_pluginHideTimer->setInterval(5000);
+    connect(m_pluginHideTimer, &QTimer::timeout, this, [this] { window()->hide(); });
     m_preview->setObjectName(QStringLiteral("sbPreview"));
     m_anzahl->setObjectName(QStringLiteral("edtPositionAktuellAnzahl"));
     m_browser->setObjectName(QStringLiteral("FraPositionAktuellArtikelBrowser"));
@@ -79,11 +73,15 @@ TFraAuftragWarenkorbKvr::TFraAuftragWarenkorbKvr(QWidget* parent, const QString&
             if (kind == TFraAuftragWarenKorbPluginPanel::TInternalPluginKind::Einzelbild && OnAddFiles)
                 OnAddFiles(*this, data);
         });
+    m_pluginPanel->SetOnRunPlugin(
+        [this](TPluginInfo& plugin, const QString& data) { RunPlugin(plugin, data); });
+    m_pluginPanel->Connect(*this);
 }
 
 TFraAuftragWarenkorbKvr::~TFraAuftragWarenkorbKvr()
 {
-    RemoveCommandDispatcher(*m_pluginCommands);
+    // The panel leaves the cart's dispatchers while the cart is whole.
+    m_pluginPanel.reset();
 }
 
 void TFraAuftragWarenkorbKvr::CreateSkinControls()
@@ -228,6 +226,7 @@ void TFraAuftragWarenkorbKvr::AuftragChanged(void* sender)
     m_preview->setVisible(!m_positionEditor->Editing() && (Auftrag() == nullptr || !Auftrag()->CdOnly()));
     m_controller->UpdateButtons();
     m_positionEditor->UpdateControls();
+    m_pluginPanel->UpdatePluginCommands();
 }
 
 void TFraAuftragWarenkorbKvr::UpdateLabels()
@@ -256,11 +255,109 @@ void TFraAuftragWarenkorbKvr::NextClick()
         OnNext(*this);
 }
 
+void TFraAuftragWarenkorbKvr::RunPlugin(TPluginInfo& plugin, const QString& data)
+{
+    if (Auftrag() == nullptr)
+        return;
+    if (!m_katalog)
+        throw Exception(QStringLiteral("No catalogue for the plugin's positions"));
+    DiscardCdOrder();
+    TPluginHostUi ownHost(this);
+    TPluginRunner runner(m_pluginRunSettings ? m_pluginRunSettings(plugin)
+                                             : TPluginRunSettings::FromApplication(plugin),
+                         m_pluginHost ? *m_pluginHost : ownHost, *m_katalog);
+    runner.SetBrowseFolder(BrowseDirectory);
+    runner.SetOnPluginUnloaded([this] { ShowMainForm(); });
+    QString minVersion;
+    QString minBuild;
+    if (runner.IsPluginTooOld(plugin, &minVersion, &minBuild)) {
+        TLogFile::Instance().Log(
+            QStringLiteral("Version of plugin %1 to old (%2, build %3). Minimum version is %4 (build %5).")
+                .arg(plugin.Settings().Id, plugin.Settings().Version, plugin.DllBuild(), minVersion,
+                     minBuild),
+            TLogLevel::Error);
+        ShowWarning(
+            QStringLiteral(
+                "Die installierte Version von %1 ist zu alt. Bitte installieren Sie eine aktuelle Version.")
+                .arg(plugin.Settings().Name));
+        return;
+    }
+    {
+        struct Restore
+        {
+            TFraAuftragWarenkorbKvr& cart;
+            ~Restore()
+            {
+                cart.m_pluginHideTimer->stop();
+                cart.ShowMainForm();
+            }
+        } restore{*this};
+        m_pluginHideTimer->start();
+        runner.Execute(plugin, data, *Auftrag());
+    }
+    for (TPluginPosition& result : runner.Positions()) {
+        TAuftragPositionBild& added = Auftrag()->Positionen().Add(std::move(result.position));
+        if (!added.HasParent() && m_controller)
+            m_controller->AddPreviewPosition(added, result.thumbnailFileName);
+    }
+    if (m_controller) {
+        m_controller->RefreshPrices();
+        m_controller->UpdateButtons();
+    }
+    UpdateLabels();
+    ImportPendingFiles();
+    runner.ClearWorkingDirectory();
+    BrowseDirectory = runner.BrowseFolder();
+}
+
+void TFraAuftragWarenkorbKvr::ShowMainForm()
+{
+    if (window()->isHidden())
+        window()->show();
+    update();
+}
+
+void TFraAuftragWarenkorbKvr::ImportPendingFiles()
+{
+    bool active = false;
+    if (TApplicationSettings::HasInstance())
+        active = TApplicationSettings::Instance().UserSettings().AdobeRgb().IsConversionActive();
+    TAuftragFilenameNummernkreis own;
+    TAuftragFilenameNummernkreis& counter =
+        TApplicationSettings::HasInstance() ? TApplicationSettings::Instance().Nummernkreis() : own;
+    const TImageColorspaceConversion conversion;
+    TAuftragCustomFileImportController(TempFolder(), &conversion, active).Execute(*Auftrag(), 0, counter);
+    update();
+}
+
+void TFraAuftragWarenkorbKvr::DiscardCdOrder()
+{
+    bool discOnly = false;
+    for (const auto& position : Auftrag()->GetBildPositionen())
+        discOnly = discOnly || position->ArtikelNr().isEmpty();
+    if (discOnly) {
+        if (!AskYesNo(QStringLiteral("Wollen Sie fortfahren und ihre CD ROM Bestellung verwerfen?")))
+            throw SilentAbort(QStringLiteral("Cancelled"));
+        Auftrag()->Positionen().Clear();
+        ClearTempFolder();
+        if (m_controller)
+            m_controller->SyncPositions(true);
+    }
+    Auftrag()->SetCdOnly(false);
+}
+
 void TFraAuftragWarenkorbKvr::DeleteAllClick()
 {
     if (Auftrag() == nullptr)
         return;
     Auftrag()->Positionen().Clear();
+    ClearTempFolder();
+    Auftrag()->SetCdOnly(false);
+    UpdateLabels();
+}
+
+void TFraAuftragWarenkorbKvr::ClearTempFolder()
+{
     if (const QString temp = TempFolder(); !temp.isEmpty()) {
         QDir folder(temp);
         for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -270,8 +367,6 @@ void TFraAuftragWarenkorbKvr::DeleteAllClick()
                 QFile::remove(entry.filePath());
         }
     }
-    Auftrag()->SetCdOnly(false);
-    UpdateLabels();
 }
 
 } // namespace kvr

@@ -2,14 +2,18 @@
 
 // The cart step of an order: the order's positions as tiles with the article count and total.
 
+#include <functional>
 #include <memory>
 
 #include "app/kvr/gui/workflow/fraauftragplainstep.h"
+#include "business/plugins/pluginrunsettings.h"
 
 class QLineEdit;
+class QTimer;
 
 namespace kvr {
 
+class IPluginHost;
 class IPositionImageEditor;
 class TArtikelKatalog;
 class TFraArtikelAuspraegungAuswahl;
@@ -19,8 +23,8 @@ class TFraAuftragWarenkorbPositionEditingController;
 class TFraAuftragWarenkorbGlobalImageCache;
 class TFraAuftragWarenKorbPluginPanel;
 class TImageListView;
+class TPluginInfo;
 class TSkinGuiLabel;
-class TFraCommandDispatcher;
 
 /// The cart: the tile list "sbPreview" of the order's image positions, the article count and total,
 /// deleting and editing positions, changing quantity, article and options of the selected ones in
@@ -48,6 +52,19 @@ public:
     void SetThumbnailCache(TFraAuftragWarenkorbGlobalImageCache* cache);
     /// The "plugin.run" command of the skin's plugin buttons.
     void PluginCommand(const QStringList& parameters);
+    /// Runs an installed plugin and adds the positions it returned: the main window hides 5 s after
+    /// the start while the plugin's own window is up, and shows again when the plugin is done.
+    void RunPlugin(TPluginInfo& plugin, const QString& data);
+    /// The values handed to a plugin; the running program's unless set (tests).
+    void SetPluginRunSettings(std::function<TPluginRunSettings(const TPluginInfo&)> settings)
+    {
+        m_pluginRunSettings = std::move(settings);
+    }
+    /// The windows a plugin calls back into (not owned); the program's own unless set.
+    void SetPluginHost(IPluginHost* host) { m_pluginHost = host; }
+    TFraAuftragWarenKorbPluginPanel& PluginPanel() const { return *m_pluginPanel; }
+    /// The timer that hides the main window while a plugin runs.
+    QTimer& PluginHideTimer() const { return *m_pluginHideTimer; }
     /// Goes on to the overview when the order holds an image position.
     void NextClick();
     void UpdateLabels();
@@ -66,6 +83,11 @@ private:
     void RefreshArtikelBrowser(bool selectDefault);
     void UpdateArtikelBrowser();
     void PositionEdited();
+    /// Before plugin work: an order of disc-only pictures is dropped after the customer agreed.
+    void DiscardCdOrder();
+    void ClearTempFolder();
+    void ShowMainForm();
+    void ImportPendingFiles();
 
     TImageListView* m_preview;
     QLineEdit* m_anzahl;
@@ -78,7 +100,9 @@ private:
     std::unique_ptr<TFraAuftragWarenkorbPositionEditingController> m_positionEditor;
     std::unique_ptr<TFraAuftragWarenkorbController> m_controller;
     std::unique_ptr<TFraAuftragWarenKorbPluginPanel> m_pluginPanel;
-    std::unique_ptr<TFraCommandDispatcher> m_pluginCommands;
+    QTimer* m_pluginHideTimer;
+    std::function<TPluginRunSettings(const TPluginInfo&)> m_pluginRunSettings;
+    IPluginHost* m_pluginHost = nullptr;
     std::unique_ptr<IPositionImageEditor> m_ownImageEditor;
     TFraAuftragWarenkorbGlobalImageCache* m_cache = nullptr;
     std::shared_ptr<TSkinGuiLabel> m_lblAnzahl;

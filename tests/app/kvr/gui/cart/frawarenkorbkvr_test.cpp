@@ -1,31 +1,46 @@
 // The cart step on the default skin: a dozen positions as tiles, the count and total, and the way on
 // refused while the order holds no picture.
 #include <cmath>
+#include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
+#include <QDomDocument>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "app/kvr/gui/cart/frawarenkorbkvr.h"
+#include "business/catalogue/artikelkatalog.h"
 #include "business/order/auftrag.h"
 #include "business/order/auftragpositionbild.h"
 #include "business/order/iauftragstatistikrechner.h"
+#include "business/plugins/pluginrunsettings.h"
 #include "gui/articlechoice/articlecatalogue.h"
 #include "gui/articlechoice/fraartikelauspraegungauswahl.h"
 #include "gui/articlechoice/fraartikelbrowser.h"
 #include "gui/cart/fraauftragposition.h"
 #include "gui/cart/frawarenkorbcontroller.h"
+#include "gui/cart/frawarenkorbpluginpanel.h"
 #include "gui/cart/frawarenkorbpositioneditingcontroller.h"
 #include "gui/cart/imagelistview.h"
 #include "gui/cart/positionimageeditor.h"
 #include "gui/skin/skinguicontrol.h"
 #include "gui/skin/skinguipaintbox.h"
+#include "settings/application/applicationsettings.h"
+#include "settings/plugins/plugininfocrawler.h"
+#include "support/auftraghomefixture.h"
 #include "support/scriptedprompter.h"
+#include "support/skinclick.h"
 #include "system/exception.h"
 
 namespace kvr {
@@ -62,6 +77,14 @@ protected:
 
     std::shared_ptr<const IAuftragStatistikRechner> m_earlier = IAuftragStatistikRechner::Default();
 
+public:
+    /// A landscape picture of 600x400 or 400x600 that differs with `seed`.
+    static QImage Picture(int seed)
+    {
+        return Landscape(seed % 2 == 0 ? 600 : 400, seed % 2 == 0 ? 400 : 600, seed);
+    }
+
+protected:
     /// A landscape of sky, sun, hills and water that differs with `seed`.
     static QImage Landscape(int width, int height, int seed)
     {
@@ -231,6 +254,140 @@ TEST_F(WarenkorbStepTest, TheSelectedPositionsAreChangedInPlace)
             << i;
         EXPECT_EQ(positions[i]->AuspraegungCodes(), QString::fromLatin1(changed ? "R0 AK" : "")) << i;
     }
+}
+
+} // namespace
+} // namespace kvr
+
+namespace kvr {
+namespace {
+
+std::shared_ptr<const TArtikelKatalog> PluginCatalogue()
+{
+    static const char* const xml = R"(<artikelstamm version="1">
+  <systemarticles><cd>9000</cd><basefee>9000</basefee><delivery>9000</delivery></systemarticles>
+  <categories><category id="A" name="Abzüge" defaultartikel="2020"/></categories>
+  <groups><group id="1" name="Abzüge"/></groups>
+  <articles>
+    <article number="2020" name="Fotoabzug 10x15 glänzend" dsc="2020" category="A" active="True"><group>1</group>
+      <preis>0,19</preis><plugintitle>True</plugintitle><width>15</width><height>10</height></article>
+    <article number="9000" name="System" dsc="9000" active="True" system="True"><group>1</group></article>
+  </articles>
+</artikelstamm>)";
+    QDomDocument document;
+    document.setContent(QByteArray(xml));
+    auto katalog = std::make_shared<TArtikelKatalog>();
+    katalog->ReadXml(document);
+    return katalog;
+}
+
+/// The cart of the staged program with its sample plugin, over the shipped settings.
+class WarenkorbPluginTest : public test::AuftragHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        AuftragHomeTest::SetUp();
+        IAuftragStatistikRechner::SetDefault(std::make_shared<PlainRechner>());
+        ASSERT_TRUE(pictures.isValid());
+        for (int i = 0; i < 3; ++i) {
+            const QString file = pictures.filePath(QStringLiteral("urlaub%1.jpg").arg(i + 1));
+            ASSERT_TRUE(WarenkorbStepTest::Picture(i).save(file, "JPG", 90));
+        }
+        step = std::make_unique<TFraAuftragWarenkorbKvr>(
+            nullptr, QStringLiteral("FraAuftragWarenkorb"), QStringLiteral("TFraAuftragWarenkorbKvr"),
+            QStringLiteral("layout_warenkorb.xml"), QStringLiteral("Warenkorb"), 0);
+        step->SetSkinFolder(QStringLiteral(KVR_PROGRAM_DIR "/skin/"));
+        step->resize(1024, 700);
+        step->SetAuftrag(&auftrag);
+        step->SetKatalog(PluginCatalogue());
+        step->PluginPanel().SetAppDir(QStringLiteral(KVR_PROGRAM_DIR));
+        step->SetPluginRunSettings([](const TPluginInfo& plugin) {
+            TPluginRunSettings settings = TPluginRunSettings::FromApplication(plugin);
+            settings.appDir = QStringLiteral(KVR_PROGRAM_DIR);
+            return settings;
+        });
+        step->BrowseDirectory = pictures.path();
+    }
+    void TearDown() override
+    {
+        step.reset();
+        IAuftragStatistikRechner::SetDefault(m_earlier);
+        AuftragHomeTest::TearDown();
+    }
+
+    QString Md5(const QString& file) const
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(test::ReadAll(file), QCryptographicHash::Md5).toHex().toUpper());
+    }
+
+    std::shared_ptr<const IAuftragStatistikRechner> m_earlier = IAuftragStatistikRechner::Default();
+    QTemporaryDir pictures;
+    TAuftrag auftrag;
+    std::unique_ptr<TFraAuftragWarenkorbKvr> step;
+};
+
+TEST_F(WarenkorbPluginTest, TheSamplePluginsPicturesEnterTheCart)
+{
+    step->ShowTask();
+    step->show();
+    const QString screenshots = QStringLiteral(KVR_BINARY_DIR "/screenshots/");
+    QDir().mkpath(screenshots);
+    ASSERT_EQ(step->PluginPanel().Crawler().Count(), 1);
+    ASSERT_TRUE(test::FindShownSkinControl(*step, QStringLiteral("cmdPluginBeispiel")).second)
+        << "the installed plugin's run button is shown";
+    EXPECT_FALSE(test::FindShownSkinControl(*step, QStringLiteral("cmdPluginBeispielInstall")).second);
+
+    // The customer checks two of the three pictures in the plugin's window and takes them over.
+    bool hideTimerRunning = false;
+    bool dialogSeen = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QStringLiteral("BeispielDialog"))
+            return;
+        driver.stop();
+        dialogSeen = true;
+        hideTimerRunning = step->PluginHideTimer().isActive();
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 3);
+        list->item(0)->setCheckState(Qt::Checked);
+        list->item(2)->setCheckState(Qt::Checked);
+        dialog->findChild<QSpinBox*>()->setValue(2);
+        dialog->adjustSize();
+        EXPECT_TRUE(dialog->grab().save(screenshots + QStringLiteral("plugin_sample.png")));
+        dialog->findChild<QPushButton*>(QStringLiteral("btnUebernehmen"))->click();
+    });
+    driver.start(20);
+
+    ASSERT_TRUE(test::ClickSkinControl(*step, QStringLiteral("cmdPluginBeispiel")));
+
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(hideTimerRunning) << "the main window hides while the plugin's window stays up";
+    EXPECT_FALSE(step->PluginHideTimer().isActive());
+    EXPECT_TRUE(step->isVisible());
+    const auto positions = auftrag.GetBildPositionen();
+    ASSERT_EQ(positions.size(), 2u);
+    const QString originals[] = {pictures.filePath(QStringLiteral("urlaub1.jpg")),
+                                 pictures.filePath(QStringLiteral("urlaub3.jpg"))};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(positions[i]->ArtikelNr(), QStringLiteral("2020"));
+        EXPECT_EQ(positions[i]->Text(), QFileInfo(originals[i]).completeBaseName());
+        EXPECT_EQ(positions[i]->Anzahl(), 2);
+        EXPECT_TRUE(positions[i]->SystemPosition());
+        EXPECT_EQ(positions[i]->Checksum(), Md5(originals[i]));
+        // Copied into the order's working folder before the plugin's own copies were cleared.
+        EXPECT_EQ(positions[i]->FileState(), TAuftragPositionFileState::fsCopied);
+        EXPECT_EQ(Md5(positions[i]->GetFullFileName()), Md5(originals[i]));
+    }
+    EXPECT_TRUE(QDir(TApplicationSettings::HomeDir() + QStringLiteral("/plugins/beispiel/temp")).isEmpty());
+    EXPECT_EQ(step->BrowseDirectory, pictures.path());
+    step->Controller()->WaitForThumbnails();
+    EXPECT_EQ(step->Preview().Positions().size(), 2);
+    EXPECT_TRUE(step->grab().save(screenshots + QStringLiteral("plugin_cart.png")));
 }
 
 } // namespace
