@@ -79,13 +79,18 @@ TFraConfigDirectories::TFraConfigDirectories(TUserSettings& editedSettings, TUse
     grid->addLayout(buttons, 2, 1, 1, 4);
 
     grid->addWidget(new QLabel(QStringLiteral("Benötigt"), this), 3, 0);
+    auto* space = new QHBoxLayout();
     m_lblMemoryUsed = new QLabel(this);
     m_lblMemoryUsed->setObjectName(QStringLiteral("lblMemoryUsed"));
-    grid->addWidget(m_lblMemoryUsed, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Frei"), this), 3, 2);
+    m_lblMemoryUsed->setMinimumWidth(80);
+    space->addWidget(m_lblMemoryUsed);
+    space->addSpacing(24);
+    space->addWidget(new QLabel(QStringLiteral("Frei"), this));
     m_lblMemoryFree = new QLabel(this);
     m_lblMemoryFree->setObjectName(QStringLiteral("lblMemoryFree"));
-    grid->addWidget(m_lblMemoryFree, 3, 3);
+    space->addWidget(m_lblMemoryFree);
+    space->addStretch(1);
+    grid->addLayout(space, 3, 1, 1, 4);
 
     m_lblFileCopyProgress = new QLabel(QStringLiteral("Kopieren"), this);
     m_lblFileCopyProgress->setObjectName(QStringLiteral("lblFileCopyProgress"));
@@ -100,7 +105,6 @@ TFraConfigDirectories::TFraConfigDirectories(TUserSettings& editedSettings, TUse
     m_pbFileCopy->hide();
     m_btnCancelCopy->hide();
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     grid->setRowStretch(5, 1);
 
     connect(m_cbxTyp, &QComboBox::currentIndexChanged, this,
@@ -170,7 +174,10 @@ QString TFraConfigDirectories::ChangeErrorText(TApplicationWorkingDirectoryChang
 void TFraConfigDirectories::LoadSettings()
 {
     m_directory.Assign(m_liveSettings.WorkingDirectory());
-    const int index = m_cbxTyp->findData(m_directory.GetKind());
+    // The plugin folder (kind 1) is no choice of this page: the kind box then shows nothing.
+    const bool pluginDir = m_directory.Pattern().contains(TWorkingDirectoryUserSettings::PluginDirPattern(),
+                                                          Qt::CaseInsensitive);
+    const int index = pluginDir ? -1 : m_cbxTyp->findData(m_directory.GetKind());
     const QSignalBlocker block(m_cbxTyp);
     m_cbxTyp->setCurrentIndex(index);
     if (index >= 0) {
