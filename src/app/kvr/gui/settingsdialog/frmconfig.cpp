@@ -276,6 +276,7 @@ void TFrmConfig::LoadSettings()
     UpdateValidation();
     if (m_validation.message1.isEmpty() && !m_validation.message2.isEmpty() && m_pages.dealer)
         ShowPage(m_tabDealer);
+    PageChanged();
 }
 
 void TFrmConfig::LoadUser()
