@@ -274,7 +274,8 @@ void TFraConfigDirectories::StopMeasure()
 
 void TFraConfigDirectories::MeasureDone(TDirectorySizeThread* thread)
 {
-    if (thread != m_sizeThread.get())
+    // A stopped measurement's late notice must not pass for the running one's.
+    if (thread != m_sizeThread.get() || !thread->isFinished())
         return;
     if (thread->Failed())
         TLogFile::Instance().Log(QStringLiteral("DirectorySizeThread for dir %1 failed: %2")
