@@ -197,5 +197,49 @@ TEST_F(FrmSupportKvrDlgTest, LargeFilesGoByFtpFirstWithTheirProgress)
     EXPECT_EQ(m_lab.RequestsFor(QStringLiteral("prepareftp.stop")).size(), 1);
 }
 
+TEST_F(FrmSupportKvrDlgTest, AFailedFtpTransferFallsBackToTheRequest)
+{
+    m_lab.SetFaults(QJsonObject{{"ftpdropstor", 10}});
+    m_dialog->edtDescription()->setPlainText(QStringLiteral("Große Datei anbei."));
+    m_dialog->chkLogFile()->setChecked(false);
+    m_dialog->AddAttachment(MakeFile(QStringLiteral("gross.bin"), 1000001));
+    EXPECT_TRUE(SendAndWait());
+    const QList<QJsonObject> posts = Posts();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(Strings(posts[0]["parts"]),
+              (QStringList{"name", "email", "title", "description", "attachment0"}));
+    EXPECT_FALSE(
+        posts[0]["form"].toObject()["description"].toString().contains(QStringLiteral("Externe Dateien")));
+    EXPECT_EQ(m_lab.RequestsFor(QStringLiteral("prepareftp.stop")).size(), 1);
+}
+
+TEST_F(FrmSupportKvrDlgTest, CancelEndsARunningRequestAndClosesTheDialog)
+{
+    m_lab.SetFaults(QJsonObject{{"stall", QJsonObject{{"support", 40}}}});
+    m_dialog->edtDescription()->setPlainText(QStringLiteral("Bitte warten."));
+    m_dialog->chkLogFile()->setChecked(false);
+    std::optional<bool> sent;
+    QEventLoop loop;
+    QObject::connect(m_dialog.get(), &TFrmSupportDlg::SendingFinished, &loop, [&](bool ok) {
+        sent = ok;
+        loop.quit();
+    });
+    m_dialog->btnSend()->click();
+    ASSERT_TRUE(m_dialog->Sending());
+    EXPECT_FALSE(m_dialog->btnSend()->isEnabled());
+    // The lab holds the answer back; the customer cancels meanwhile.
+    const test::LogCapture log;
+    QTimer::singleShot(300, m_dialog.get(),
+                       [this] { m_dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); });
+    QTimer::singleShot(50000, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_lab.ClearFaults();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_FALSE(*sent);
+    EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(m_dialog->Sending());
+    EXPECT_FALSE(log.Lines().contains(QStringLiteral("Exception dump"))) << log.Lines().toStdString();
+}
+
 } // namespace
 } // namespace kvr
