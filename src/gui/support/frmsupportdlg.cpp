@@ -95,6 +95,8 @@ void TFrmSupportDlg::BuildLayout()
     m_edtDescription->setObjectName(QStringLiteral("edtDescription"));
     m_edtDescription->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_edtDescription->setMinimumHeight(140);
+    m_edtDescription->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_edtDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name"), m_edtName);
@@ -375,9 +377,11 @@ void TFrmSupportDlg::RunOnWorker(const std::function<void()>& work,
         }
     }));
     connect(m_worker.get(), &QThread::finished, this, [this, error, done] {
-        m_worker->wait();
-        m_worker.reset();
-        (this->*done)(*error);
+        GuardEntry([this, error, done] {
+            m_worker->wait();
+            m_worker.reset();
+            (this->*done)(*error);
+        });
     });
     m_worker->start();
 }
