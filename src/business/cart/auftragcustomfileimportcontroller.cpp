@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
 #include "business/cart/auftragpositionfileimporter.h"
+#include "business/cart/cancelablestatuswork.h"
 #include "business/cart/istatuswindow.h"
 #include "system/exception.h"
 #include "system/prompter.h"
@@ -16,7 +22,8 @@ TAuftragCustomFileImportController::TAuftragCustomFileImportController(
 }
 
 void TAuftragCustomFileImportController::Execute(TAuftrag& auftrag, int progressStart,
-                                                 TAuftragFilenameNummernkreis& counter)
+                                                 TAuftragFilenameNummernkreis& counter,
+                                                 const std::vector<TThumbnail>& thumbnails)
 {
     const int pending = TAuftragPositionFileImporter::CountPendingImages(auftrag);
     if (pending == 0)
@@ -29,19 +36,24 @@ void TAuftragCustomFileImportController::Execute(TAuftrag& auftrag, int progress
         status->SetProgress(progressStart);
         status->Show();
     }
+    TCancelableStatusWork work(status.get());
     TAuftragPositionFileImporter importer(m_tempFolder);
     importer.SetColorspaceConversion(m_conversion, m_conversionActive);
+    importer.SetCancel(&work.Cancelled());
     importer.SetOnProgress([&](TAuftragPositionFileImporter& sender) {
-        if (!status)
-            return;
-        status->SetStatusText(sender.CurrentFile());
-        status->SetProgress(progressStart +
-                            int(std::lround(sender.Progress() / 100.0 * (100 - progressStart))));
+        work.Report(sender.CurrentFile(),
+                    progressStart + int(std::lround(sender.Progress() / 100.0 * (100 - progressStart))));
     });
-    importer.Import(auftrag, counter);
-    if (status)
-        status->Hide();
+    try {
+        work.Run([&] { importer.Import(auftrag, counter); }, m_onBusy);
+    } catch (...) {
+        if (status)
+            status->Hide();
+        throw;
+    }
 
+    if (!importer.Errors().empty() && status)
+        status->Hide();
     QStringList missing;
     QStringList failed;
     for (const TAuftragPositionFileImportError& error : importer.Errors()) {
@@ -60,8 +72,35 @@ void TAuftragCustomFileImportController::Execute(TAuftrag& auftrag, int progress
             QStringLiteral("Die folgende(n) Datei(en) konnten nicht in den Arbeitsordner kopiert werden. "
                            "Sie bleiben im Auftrag; bitte versuchen Sie es erneut.\r\n\r\n") +
             failed.join(QStringLiteral("\r\n")));
-    if (!missing.isEmpty() || !failed.isEmpty())
+    if (!missing.isEmpty() || !failed.isEmpty()) {
+        if (status)
+            status->Hide();
         throw SilentAbort(QStringLiteral("Some Files were missing"));
+    }
+
+    if (status)
+        status->SetStatusText(QStringLiteral("Thumbnails speichern"));
+    SaveThumbnails(QDir(m_tempFolder).filePath(QStringLiteral("thumbs")), thumbnails);
+    if (status)
+        status->Hide();
+}
+
+void TAuftragCustomFileImportController::SaveThumbnails(const QString& folder,
+                                                        const std::vector<TThumbnail>& thumbnails)
+{
+    for (const TThumbnail& thumbnail : thumbnails) {
+        if (!QDir(folder).exists() && !QDir().mkpath(folder))
+            throw Exception(QStringLiteral("Could not create directory %1").arg(folder));
+        // Only the file's own name counts, so that the picture stays in the folder.
+        const QFileInfo name(QFileInfo(thumbnail.fileName).fileName());
+        const QString target = QDir(folder).filePath(
+            (name.suffix().isEmpty() ? name.fileName() : name.completeBaseName()) + QStringLiteral(".jpg"));
+        QSaveFile file(target);
+        QImageWriter writer(&file, "jpeg");
+        if (!file.open(QIODevice::WriteOnly) ||
+            !writer.write(thumbnail.image.convertToFormat(QImage::Format_RGB888)) || !file.commit())
+            throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(target, file.errorString()));
+    }
 }
 
 } // namespace kvr

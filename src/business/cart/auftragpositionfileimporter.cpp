@@ -54,7 +54,14 @@ QString TAuftragPositionFileImporter::EnsureTempFolder() const
     return m_tempFolder;
 }
 
-void TAuftragPositionFileImporter::CopyFile(const QString& source, const QString& target)
+void TAuftragPositionFileImporter::CheckCancel() const
+{
+    if (m_cancel != nullptr && m_cancel->load())
+        throw SilentAbort(QStringLiteral("Import aborted"));
+}
+
+void TAuftragPositionFileImporter::CopyFile(const QString& source, const QString& target,
+                                            const std::atomic_bool* cancel)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -65,6 +72,9 @@ void TAuftragPositionFileImporter::CopyFile(const QString& source, const QString
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
     QByteArray buffer;
     while (!in.atEnd()) {
+        // The scratch file of an unfinished copy is removed with `out`; the target stays as it was.
+        if (cancel != nullptr && cancel->load())
+            throw SilentAbort(QStringLiteral("Import aborted"));
         buffer = in.read(kChunk);
         if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
             throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(source, in.errorString()));
@@ -107,6 +117,7 @@ void TAuftragPositionFileImporter::Import(TAuftrag& auftrag, TAuftragFilenameNum
         const int n = int(images.size());
         for (int k = 1; k <= n; ++k) {
             TAuftragPositionBild& position = *images[std::size_t(k - 1)];
+            CheckCancel();
             m_progress = int(qint64(k) * 100 / n);
             if (position.FileState() != TAuftragPositionFileState::fsExternal) {
                 DoProgress();
@@ -128,8 +139,10 @@ void TAuftragPositionFileImporter::Import(TAuftrag& auftrag, TAuftragFilenameNum
                     CopyAndChangeColorspace(source, target);
                     position.SetAdobeRgb(false);
                 } else {
-                    CopyFile(source, target);
+                    CopyFile(source, target, m_cancel);
                 }
+            } catch (const SilentAbort&) {
+                throw;
             } catch (const Exception& e) {
                 TLogFile::Instance().Log(e.Message(), TLogLevel::Error);
                 m_errors.push_back({TAuftragPositionFileImportError::CopyFailed, source, e.Message()});
@@ -145,6 +158,7 @@ void TAuftragPositionFileImporter::Import(TAuftrag& auftrag, TAuftragFilenameNum
         const int m = files.Count();
         for (int k = 1; k <= m; ++k) {
             TAuftragPositionCdFile& file = *files.Next();
+            CheckCancel();
             m_progress = int(qint64(k) * 100 / m);
             if (file.Copied()) {
                 DoProgress();
@@ -158,7 +172,9 @@ void TAuftragPositionFileImporter::Import(TAuftrag& auftrag, TAuftragFilenameNum
             const QString folder = EnsureTempFolder();
             const QString name = QString::number(counter.Next()) + QLatin1Char('-') + plain;
             try {
-                CopyFile(source, folder + name);
+                CopyFile(source, folder + name, m_cancel);
+            } catch (const SilentAbort&) {
+                throw;
             } catch (const Exception& e) {
                 TLogFile::Instance().Log(e.Message(), TLogLevel::Error);
                 const bool missing = !QFileInfo(source).isFile();

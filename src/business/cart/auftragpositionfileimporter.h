@@ -2,6 +2,7 @@
 
 // Copies the order's outside image files into the temp folder.
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     /// not owned. Without it every file is copied unchanged.
     void SetColorspaceConversion(const TImageColorspaceConversion* conversion, bool active);
     void SetOnProgress(ProgressEvent event) { m_onProgress = std::move(event); }
+    /// Checked before each file and while copying (not owned, may be null): a cancel raises the silent
+    /// abort "Import aborted"; the files copied before it stay imported, the one being copied is dropped.
+    void SetCancel(const std::atomic_bool* cancel) { m_cancel = cancel; }
 
     /// Copies the pending image files, then the disc files not yet copied.
     void Import(TAuftrag& auftrag, TAuftragFilenameNummernkreis& counter);
@@ -54,7 +58,8 @@ public:
     static int CountPendingImages(const TAuftrag& auftrag);
     /// Streams `source` into `target` through a scratch file that replaces `target` only when complete;
     /// raises with both names and the system's reason.
-    static void CopyFile(const QString& source, const QString& target);
+    static void CopyFile(const QString& source, const QString& target,
+                         const std::atomic_bool* cancel = nullptr);
 
     const std::vector<TAuftragPositionFileImportError>& Errors() const { return m_errors; }
     /// Percent of the current pass.
@@ -65,11 +70,13 @@ public:
 private:
     QString EnsureTempFolder() const;
     void DoProgress();
+    void CheckCancel() const;
 
     QString m_tempFolder;
     const TImageColorspaceConversion* m_conversion = nullptr;
     bool m_conversionActive = false;
     ProgressEvent m_onProgress;
+    const std::atomic_bool* m_cancel = nullptr;
     std::vector<TAuftragPositionFileImportError> m_errors;
     int m_progress = 0;
     QString m_currentFile;

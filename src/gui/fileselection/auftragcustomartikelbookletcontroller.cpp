@@ -5,14 +5,15 @@
 #include <QFile>
 
 #include "business/booklet/auftragartikelbookletcomposer.h"
+#include "business/cart/cancelablestatuswork.h"
 #include "business/cart/istatuswindow.h"
 #include "business/catalogue/artikelbooklet.h"
 #include "business/order/auftrag.h"
 #include "business/order/auftragpositionbild.h"
 #include "business/pricing/auftragpreispruefer.h"
 #include "gui/fileselection/auftragcustomaddcontroller.h"
-#include "gui/fileselection/cancelablestatuswork.h"
 #include "gui/fileselection/frmauftragcustomartikelbookletdlg.h"
+#include "gui/fileselection/windowbusy.h"
 #include "system/exception.h"
 #include "system/logfile.h"
 
@@ -75,11 +76,12 @@ void TAuftragCustomArtikelBookletController::Execute(const std::vector<TTile>& t
         status->SetTitle(bookletTitle + QStringLiteral(" erzeugen"));
         status->SetStatusText(QStringLiteral("Bilder einfügen"));
         status->Show();
-        TCancelableStatusWork work(*status);
+        TCancelableStatusWork work(status.get());
         m_composer->SetOnBookProgress([&work](int bookIndex, int books, int percent) {
             work.Report(QStringLiteral("Buch %1 / %2").arg(bookIndex).arg(books), percent);
         });
-        work.Run([&] { m_composer->Execute(positions, auftrag, m_counter, title); }, m_blocked, false);
+        work.Run([&] { m_composer->Execute(positions, auftrag, m_counter, title); },
+                 TWindowBusy::For(m_blocked), false);
         status->Hide();
 
         for (auto& position : m_composer->TakeGenerated())

@@ -5,13 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "business/cart/cancelablestatuswork.h"
 #include "business/cart/istatuswindow.h"
 #include "business/catalogue/artikel.h"
 #include "business/indexprint/auftragindexprinter.h"
 #include "business/order/auftrag.h"
 #include "business/order/auftragpositionbild.h"
-#include "gui/fileselection/cancelablestatuswork.h"
 #include "gui/fileselection/frmauftragcustomindexprintdlg.h"
+#include "gui/fileselection/windowbusy.h"
 #include "settings/application/auftragfilenamenummernkreis.h"
 #include "system/exception.h"
 #include "system/prompter.h"
@@ -71,7 +72,7 @@ void TAuftragCustomIndexController::Execute(TIndexPrintSelection selection,
         status->SetStatusText(QString());
         status->SetProgress(0);
         status->Show();
-        TCancelableStatusWork work(*status);
+        TCancelableStatusWork work(status.get());
         printer.SetCancel(&work.Cancelled());
         try {
             work.Run(
@@ -80,7 +81,7 @@ void TAuftragCustomIndexController::Execute(TIndexPrintSelection selection,
                         work.Report(sender.CurrentFile(), sender.Progress());
                     });
                 },
-                m_blocked);
+                TWindowBusy::For(m_blocked));
         } catch (...) {
             // The sheets of a stopped run are the program's own and go with it.
             for (const QString& page : printer.Pages())

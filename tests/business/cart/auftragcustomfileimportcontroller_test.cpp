@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "business/cart/auftragpositionfileimporter.h"
 #include "business/cart/istatuswindow.h"
 #include "business/order/auftrag.h"
 #include "settings/application/auftragfilenamenummernkreis.h"
@@ -24,6 +26,8 @@ struct PopupLog
     QString title;
     std::vector<int> progress;
     QStringList texts;
+    int hidden = 0;
+    bool cancelAtOnce = false;
 };
 
 class FakePopup : public IStatusWindow
@@ -34,7 +38,13 @@ public:
     void SetStatusText(const QString& text) override { m_log.texts << text; }
     void SetProgress(int percent) override { m_log.progress.push_back(percent); }
     void Show() override {}
-    void Hide() override {}
+    void Hide() override { ++m_log.hidden; }
+    // A user who cancels at once: the popup's button is pressed as soon as it is offered.
+    void SetOnCancel(std::function<void()> onCancel) override
+    {
+        if (onCancel && m_log.cancelAtOnce)
+            onCancel();
+    }
 
 private:
     PopupLog& m_log;
@@ -113,6 +123,35 @@ TEST_F(AuftragCustomFileImportControllerTest, MissingFilesAreNamedInOneMessageAn
                   source.filePath(QStringLiteral("gone2.jpg")));
     // What could be imported stays imported.
     EXPECT_EQ(auftrag.GetBildPositionen()[1]->FileState(), TAuftragPositionFileState::fsCopied);
+}
+
+TEST_F(AuftragCustomFileImportControllerTest, TheCancelButtonStopsTheCopiesAndNothingIsLeftHalfDone)
+{
+    Add(QStringLiteral("one.jpg"), true);
+    Add(QStringLiteral("two.jpg"), true);
+    popup.cancelAtOnce = true;
+    EXPECT_THROW(controller.Execute(auftrag, 0, counter), SilentAbort);
+    EXPECT_EQ(popup.hidden, 1);
+    EXPECT_EQ(TAuftragPositionFileImporter::CountPendingImages(auftrag), 2);
+    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("temp"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(AuftragCustomFileImportControllerTest, TheProgramsOwnTilesKeepTheirThumbnailsInTheTempFolder)
+{
+    test::ScriptedPrompter prompter;
+    Add(QStringLiteral("one.jpg"), true);
+    QImage tile(90, 60, QImage::Format_ARGB32);
+    tile.fill(Qt::magenta);
+    // A name with folder parts still lands in "thumbs".
+    controller.Execute(auftrag, 0, counter,
+                       {{QStringLiteral("7-Index1.jpg"), tile}, {QStringLiteral("../../3-Heft.png"), tile}});
+    EXPECT_EQ(popup.created, 0);
+    const QDir thumbs(work.filePath(QStringLiteral("temp/thumbs")));
+    EXPECT_EQ(thumbs.entryList(QDir::Files),
+              (QStringList{QStringLiteral("3-Heft.jpg"), QStringLiteral("7-Index1.jpg")}));
+    const QImage saved(thumbs.filePath(QStringLiteral("7-Index1.jpg")), "JPEG");
+    EXPECT_EQ(saved.size(), QSize(90, 60));
+    EXPECT_FALSE(saved.hasAlphaChannel());
 }
 
 } // namespace

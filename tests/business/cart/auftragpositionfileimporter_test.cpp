@@ -232,5 +232,32 @@ TEST_F(AuftragPositionFileImporterTest, DiscFilesAreCopiedUnderTheirPlainNameAnd
     EXPECT_EQ(importer.Errors()[0].fileName, source.filePath(QStringLiteral("missing.pdf")));
 }
 
+TEST_F(AuftragPositionFileImporterTest, ACancelKeepsTheCopiesMadeAndLeavesNoHalfCopiedFile)
+{
+    MakeJpeg(QStringLiteral("a.jpg"), Qt::red);
+    MakeJpeg(QStringLiteral("b.jpg"), Qt::green);
+    MakeJpeg(QStringLiteral("c.jpg"), Qt::blue);
+    TAuftragPositionBild& a = AddPosition(QStringLiteral("a.jpg"));
+    TAuftragPositionBild& b = AddPosition(QStringLiteral("b.jpg"));
+    TAuftragPositionBild& c = AddPosition(QStringLiteral("c.jpg"));
+
+    // The cancel arrives while the second file is about to be copied.
+    std::atomic_bool cancel{false};
+    TAuftragPositionFileImporter importer(temp);
+    importer.SetCancel(&cancel);
+    importer.SetOnProgress([&](TAuftragPositionFileImporter& sender) {
+        if (sender.CurrentFile() == QStringLiteral("b.jpg"))
+            cancel = true;
+    });
+    EXPECT_THROW(importer.Import(auftrag, counter), SilentAbort);
+
+    EXPECT_EQ(a.FileState(), TAuftragPositionFileState::fsCopied);
+    EXPECT_EQ(ReadAll(a.GetFullFileName()), ReadAll(source.filePath(QStringLiteral("a.jpg"))));
+    EXPECT_EQ(b.FileState(), TAuftragPositionFileState::fsExternal);
+    EXPECT_EQ(b.Directory(), source.path() + QLatin1Char('/'));
+    EXPECT_EQ(c.FileState(), TAuftragPositionFileState::fsExternal);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1-a.jpg")});
+}
+
 } // namespace
 } // namespace kvr

@@ -36,6 +36,7 @@
 #include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
 #include "gui/fileselection/auftragcustomartikelbookletcontroller.h"
 #include "gui/fileselection/auftragcustomindexcontroller.h"
+#include "gui/fileselection/windowbusy.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skinloader/skincontroller.h"
@@ -527,8 +528,14 @@ void TFraAuftragCustomKvr::ImportFiles(int progressStart)
     TAuftragFilenameNummernkreis own;
     TAuftragFilenameNummernkreis& counter =
         TApplicationSettings::HasInstance() ? TApplicationSettings::Instance().Nummernkreis() : own;
-    TAuftragCustomFileImportController(TempFolder(), m_conversion.get(), active)
-        .Execute(*Auftrag(), progressStart, counter);
+    std::vector<TAuftragCustomFileImportController::TThumbnail> thumbnails;
+    for (QWidget* frame : m_preview->Positions())
+        if (const auto* tile = qobject_cast<TFraAuftragPosition*>(frame))
+            if (tile->Position() != nullptr && tile->Position()->SystemPosition())
+                thumbnails.push_back({tile->Position()->Filename(), tile->Thumbnail()});
+    TAuftragCustomFileImportController import(TempFolder(), m_conversion.get(), active);
+    import.SetOnBusy(TWindowBusy::For(window()));
+    import.Execute(*Auftrag(), progressStart, counter, thumbnails);
     update();
 }
 

@@ -9,19 +9,22 @@
 #include <QString>
 
 class QObject;
-class QWidget;
 
 namespace kvr {
 
 class IStatusWindow;
 
-/// Runs a piece of work on a worker thread while the popup shows its progress and offers to cancel it.
-/// The window `blocked` takes no input meanwhile, the popup does; the caller waits in a local event loop
-/// so that everything repaints. An error of the work is raised again on the caller's thread.
+/// Runs a piece of work on a worker thread while the popup (if any) shows its progress and offers to
+/// cancel it. The caller waits in a local event loop so that everything repaints; `onBusy` (may be
+/// empty) is told when the work starts and ends, so that the caller's window takes no input meanwhile.
+/// An error of the work is raised again on the caller's thread.
 class TCancelableStatusWork
 {
 public:
-    explicit TCancelableStatusWork(IStatusWindow& status);
+    using BusyEvent = std::function<void(bool busy)>;
+
+    /// `status` is not owned and may be null.
+    explicit TCancelableStatusWork(IStatusWindow* status);
     ~TCancelableStatusWork();
 
     /// From the worker: the popup shows `text` and `percent` as soon as the GUI thread gets to it.
@@ -31,10 +34,10 @@ public:
     void Cancel() { m_cancelled = true; }
 
     /// With `cancelable` the popup offers "Abbrechen", which sets Cancelled().
-    void Run(const std::function<void()>& work, QWidget* blocked, bool cancelable = true);
+    void Run(const std::function<void()>& work, const BusyEvent& onBusy, bool cancelable = true);
 
 private:
-    IStatusWindow& m_status;
+    IStatusWindow* m_status;
     std::atomic_bool m_cancelled{false};
     std::unique_ptr<QObject> m_context;
 };

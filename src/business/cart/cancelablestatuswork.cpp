@@ -1,18 +1,16 @@
-#include "gui/fileselection/cancelablestatuswork.h"
+#include "business/cart/cancelablestatuswork.h"
 
 #include <exception>
 
 #include <QEventLoop>
 #include <QObject>
-#include <QPointer>
 #include <QThread>
-#include <QWidget>
 
 #include "business/cart/istatuswindow.h"
 
 namespace kvr {
 
-TCancelableStatusWork::TCancelableStatusWork(IStatusWindow& status)
+TCancelableStatusWork::TCancelableStatusWork(IStatusWindow* status)
     : m_status(status), m_context(std::make_unique<QObject>())
 {
 }
@@ -21,16 +19,18 @@ TCancelableStatusWork::~TCancelableStatusWork() = default;
 
 void TCancelableStatusWork::Report(const QString& text, int percent)
 {
+    if (m_status == nullptr)
+        return;
     QMetaObject::invokeMethod(
         m_context.get(),
         [this, text, percent] {
-            m_status.SetStatusText(text);
-            m_status.SetProgress(percent);
+            m_status->SetStatusText(text);
+            m_status->SetProgress(percent);
         },
         Qt::QueuedConnection);
 }
 
-void TCancelableStatusWork::Run(const std::function<void()>& work, QWidget* blocked, bool cancelable)
+void TCancelableStatusWork::Run(const std::function<void()>& work, const BusyEvent& onBusy, bool cancelable)
 {
     std::exception_ptr error;
     std::unique_ptr<QThread> thread(QThread::create([&work, &error] {
@@ -40,22 +40,21 @@ void TCancelableStatusWork::Run(const std::function<void()>& work, QWidget* bloc
             error = std::current_exception();
         }
     }));
-    if (cancelable)
-        m_status.SetOnCancel([this] { Cancel(); });
-    QPointer<QWidget> guard(blocked);
-    const bool wasEnabled = blocked != nullptr && blocked->isEnabled();
-    if (blocked != nullptr)
-        blocked->setEnabled(false);
+    const bool offerCancel = cancelable && m_status != nullptr;
+    if (offerCancel)
+        m_status->SetOnCancel([this] { Cancel(); });
+    if (onBusy)
+        onBusy(true);
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
-    // Only the popup takes input: the blocked window is disabled until the work ends.
+    // The caller's window is kept from input through onBusy; the popup's cancel button still answers.
     loop.exec();
     thread->wait();
-    if (cancelable)
-        m_status.SetOnCancel({});
-    if (guard && wasEnabled)
-        guard->setEnabled(true);
+    if (offerCancel)
+        m_status->SetOnCancel({});
+    if (onBusy)
+        onBusy(false);
     if (error)
         std::rethrow_exception(error);
 }
