@@ -73,7 +73,7 @@ TFrmConfig::TFrmConfig(TKvrApplicationSettings& settings, std::shared_ptr<const 
     setWindowTitle(QStringLiteral("Einstellungen"));
     const TKvrVersionSettingsPostversand& postal = settings.KvrVersionSettings().Postversand();
     m_fraHaendler = new TFraHaendlerAuswahl(m_copy->Copy(), std::move(dealers),
-                                            THaendlerPostalOffer{postal.Active, postal.DealerId});
+                                            THaendlerPostalOffer{postal.Active, postal.DealerId}, this);
     BuildControls();
 }
 
@@ -93,7 +93,7 @@ void TFrmConfig::BuildControls()
     m_tabUser = BuildUserPage();
     m_pageControl->addTab(m_tabUser, QStringLiteral("Anschrift"));
 
-    m_tabDealer = new QWidget;
+    m_tabDealer = new QWidget(m_pageControl);
     m_tabDealer->setObjectName(QStringLiteral("tabDealer"));
     auto* dealerLayout = new QVBoxLayout(m_tabDealer);
     dealerLayout->addWidget(m_fraHaendler);
@@ -138,24 +138,24 @@ void TFrmConfig::BuildControls()
 void TFrmConfig::BuildFramePages()
 {
     TKvrUserSettings& edited = m_copy->Copy();
-    m_tabInternet = new QWidget;
+    m_tabInternet = new QWidget(m_pageControl);
     m_tabInternet->setObjectName(QStringLiteral("tabInternet"));
-    m_fraInternet = new TFraConfigInternet(edited, m_settings.SystemSettings());
+    m_fraInternet = new TFraConfigInternet(edited, m_settings.SystemSettings(), m_tabInternet);
     (new QVBoxLayout(m_tabInternet))->addWidget(m_fraInternet);
     m_pageControl->addTab(m_tabInternet, QStringLiteral("Internet"));
 
-    m_tabDirectoryExport = new QWidget;
+    m_tabDirectoryExport = new QWidget(m_pageControl);
     m_tabDirectoryExport->setObjectName(QStringLiteral("tabDirectoryExport"));
-    m_fraDirectoryExport = new TFraConfigDirectoryExport(edited);
+    m_fraDirectoryExport = new TFraConfigDirectoryExport(edited, m_tabDirectoryExport);
     auto* exportLayout = new QVBoxLayout(m_tabDirectoryExport);
     exportLayout->addWidget(m_fraDirectoryExport);
     exportLayout->addStretch();
     m_pageControl->addTab(m_tabDirectoryExport, QStringLiteral("Verzeichnisexport"));
 
-    m_tabOther = new QWidget;
+    m_tabOther = new QWidget(m_pageControl);
     m_tabOther->setObjectName(QStringLiteral("TabOther"));
-    m_fraOther = new TFraConfigOther(edited);
-    m_fraDirectories = new TFraConfigDirectories(edited, m_copy->Live());
+    m_fraOther = new TFraConfigOther(edited, m_tabOther);
+    m_fraDirectories = new TFraConfigDirectories(edited, m_copy->Live(), m_tabOther);
     auto* otherLayout = new QVBoxLayout(m_tabOther);
     otherLayout->addWidget(m_fraOther);
     otherLayout->addWidget(m_fraDirectories);
@@ -168,7 +168,7 @@ void TFrmConfig::BuildFramePages()
 
 QWidget* TFrmConfig::BuildUserPage()
 {
-    auto* page = new QWidget;
+    auto* page = new QWidget(m_pageControl);
     page->setObjectName(QStringLiteral("tabUser"));
     auto* form = new QFormLayout(page);
     m_edtName = Field(QStringLiteral("edtName"), page);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -17,6 +18,7 @@
 #include "app/kvr/gui/settingsdialog/frmconfig.h"
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "app/kvr/settings/user/kvrusersettings.h"
+#include "business/catalogue/haendlerrepository.h"
 #include "gui/dialogs/helppages.h"
 #include "gui/settingsdialog/fraconfigdirectories.h"
 #include "gui/settingsdialog/fraconfigdirectoryexport.h"
@@ -394,6 +396,35 @@ TEST_F(FrmConfigTest, TheMainWindowOpensTheDialogInTheModeOfItsCommand)
         EXPECT_FALSE(dialogs.ShowSetup(c.mode, nullptr));
         EXPECT_EQ(seen, c.pages);
     }
+}
+
+TEST_F(FrmConfigTest, AFreshInstallationChoosesADealerFromTheShippedListAndConfirms)
+{
+    const QString dealers = TLogFile::GetHomeDir() + QStringLiteral("/dealer.zip");
+    QFile::remove(dealers);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KVR_PROGRAM_DIR "/dealer.zip"), dealers));
+    QWidget window;
+    TMainWindowDialogs dialogs(&window);
+    int shown = 0;
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TFrmConfig*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QTableView& grid = dialog->FraHaendler().Grid();
+        shown = grid.model()->rowCount();
+        const QModelIndex first = grid.model()->index(0, 0);
+        chosen = first.data().toString();
+        Q_EMIT grid.doubleClicked(first);
+        dialog->OkButton().click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    EXPECT_TRUE(dialogs.ShowSetup(1, nullptr));
+    EXPECT_GT(shown, 1);
+    ASSERT_TRUE(Live().HaendlerId());
+    EXPECT_EQ(THaendlerRepository::Instance().FindHaendler(*Live().HaendlerId())->Name(), chosen);
+    EXPECT_EQ(test::TextAt(SavedRoot(), QStringLiteral("dealer")), QString::number(*Live().HaendlerId()));
 }
 
 } // namespace
