@@ -55,9 +55,14 @@ QString TAuftragStatusQuery::BuildUrl(const QString& auftragNr)
 
 void TAuftragStatusQuery::Execute(const QString& auftragNr)
 {
-    const QString url = BuildUrl(auftragNr);
     const auto client = TApplicationSettings::Instance().PrepareHttpClient();
-    const THttpResponse response = client->Get(url);
+    Execute(auftragNr, *client);
+}
+
+void TAuftragStatusQuery::Execute(const QString& auftragNr, IHttpClient& client)
+{
+    const QString url = BuildUrl(auftragNr);
+    const THttpResponse response = client.Get(url);
     const QDomDocument document = TXmlTools::ParseDocument(response.body, QStringLiteral("status answer"));
     const QString text = document.documentElement().firstChildElement(QStringLiteral("status")).text();
     TLogFile::Instance().Log(QStringLiteral("Status for Auftrag %1 returned: %2").arg(auftragNr, text),

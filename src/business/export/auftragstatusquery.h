@@ -8,6 +8,8 @@
 
 namespace kvr {
 
+class IHttpClient;
+
 /// The processing state of an order at the lab.
 enum class TAuftragServerStatus : std::uint8_t
 {
@@ -27,6 +29,8 @@ class TAuftragStatusQuery
 public:
     /// Asks for `auftragNr` and sets Status. Network and parse errors reach the caller.
     void Execute(const QString& auftragNr);
+    /// Asks through `client`, which another thread may cancel meanwhile.
+    void Execute(const QString& auftragNr, IHttpClient& client);
     /// The request for `auftragNr` at the first configured server.
     static QString BuildUrl(const QString& auftragNr);
 

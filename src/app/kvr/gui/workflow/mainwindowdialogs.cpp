@@ -14,6 +14,7 @@
 #include "gui/dialogs/frmhelp.h"
 #include "gui/dialogs/frmlogviewer.h"
 #include "gui/dialogs/helppages.h"
+#include "gui/history/frmauftraghistory.h"
 #include "gui/pricelist/frmpreisliste.h"
 #include "gui/skin/urlopener.h"
 #include "settings/application/applicationsettings.h"
@@ -33,7 +34,7 @@ QString TMainWindowDialogs::LaterVersionText(const QString& function)
 
 void TMainWindowDialogs::ShowAuftragHistorie()
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Auftragshistorie")));
+    TFrmAuftragHistory::Execute(m_parent);
 }
 
 void TMainWindowDialogs::ShowPreisliste()

@@ -130,11 +130,11 @@ TEST_F(FrmMainTest, TheDialogsOfALaterVersionSaySo)
 {
     test::ScriptedPrompter prompter;
     TMainWindowDialogs dialogs(&window);
-    dialogs.ShowAuftragHistorie();
+    dialogs.RunOnlineUpdate(false, nullptr);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].kind, IPrompter::Kind::Information);
     EXPECT_EQ(prompter.shown[0].text,
-              QStringLiteral("Die Funktion \"Auftragshistorie\" ist in dieser Version noch nicht "
+              QStringLiteral("Die Funktion \"Aktualisieren\" ist in dieser Version noch nicht "
                              "enthalten. Sie folgt mit einer späteren Version."));
 }
 
