@@ -26,7 +26,9 @@ namespace kvr::test {
 class LabApplicationHome
 {
 public:
-    LabApplicationHome(const LabSimFixture& lab, const QStringList& servers, const QString& email)
+    /// `distribution` replaces the version settings' distribution when it is not empty.
+    LabApplicationHome(const LabSimFixture& lab, const QStringList& servers, const QString& email,
+                       const QByteArray& distribution = {})
     {
         UseStagedInstallationConfig();
         // An earlier test may have left the settings reading from a folder without a home marker.
@@ -48,8 +50,13 @@ public:
         user.replace("<email></email>", "<email>" + email.toUtf8() + "</email>");
         WriteArchive(QStringLiteral("user"), user);
 
-        WriteArchive(QStringLiteral("version"),
-                     ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml")));
+        QByteArray version = ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/version.xml"));
+        if (!distribution.isEmpty()) {
+            EXPECT_TRUE(version.contains("<distribution>KVR</distribution>"));
+            version.replace("<distribution>KVR</distribution>",
+                            "<distribution>" + distribution + "</distribution>");
+        }
+        WriteArchive(QStringLiteral("version"), version);
         TApplicationSettings::CreateInstance<TKvrApplicationSettings>();
     }
     ~LabApplicationHome() { TApplicationSettings::DestroyInstance(); }

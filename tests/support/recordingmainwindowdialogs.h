@@ -40,10 +40,11 @@ public:
     bool LoginOmbralink() override
     {
         calls << QStringLiteral("login");
-        return false;
+        return loginAccepted;
     }
 
     QStringList calls;
+    bool loginAccepted = false;
 };
 
 } // namespace kvr::test
