@@ -121,7 +121,7 @@ void TFrmConfig::BuildControls()
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     layout->addLayout(buttons);
-    resize(720, 560);
+    resize(sizeHint().expandedTo(QSize(720, 560)));
 
     connect(m_btnOk, &QPushButton::clicked, this, [this] { GuardEntry([this] { SaveSettings(); }); });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
