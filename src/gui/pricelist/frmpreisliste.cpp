@@ -79,7 +79,6 @@ TFrmPreisliste::TFrmPreisliste(TPreislisteQuelle quelle, QWidget* parent)
     m_grid->header()->setSectionResizeMode(TPreislisteModel::colPreis, QHeaderView::ResizeToContents);
     m_grid->header()->setSectionResizeMode(TPreislisteModel::colInfo, QHeaderView::Fixed);
     m_grid->header()->resizeSection(TPreislisteModel::colInfo, 28);
-    m_grid->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_grid, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowDetails(index); });
     layout->addWidget(m_grid, 1);
