@@ -107,6 +107,15 @@ TInstallationConfig::TInstallationConfig(const QString& path) : m_filePath(path)
     m_cardConfirmationSuffix = reader.Text(QStringLiteral("lab/CardConfirmationSuffix"));
     m_scramblerKeyPhrase = reader.Text(QStringLiteral("lab/ScramblerKeyPhrase"));
     m_partnerMailDomain = reader.Text(QStringLiteral("lab/PartnerMailDomain"));
+    if (reader.Has(QStringLiteral("lab/InstallerPublicKey"))) {
+        const auto key = QByteArray::fromBase64Encoding(
+            reader.Text(QStringLiteral("lab/InstallerPublicKey")).trimmed().toLatin1(),
+            QByteArray::AbortOnBase64DecodingErrors);
+        if (!key || key.decoded.size() != 32)
+            reader.Fail(QStringLiteral("lab/InstallerPublicKey"),
+                        QStringLiteral("is no Base64 Ed25519 public key"));
+        m_installerPublicKey = key.decoded;
+    }
 }
 
 const QByteArray& TInstallationConfig::DescriptionPassword() const

@@ -44,6 +44,9 @@ public:
     const QString& CardConfirmationSuffix() const { return m_cardConfirmationSuffix; }
     const QString& ScramblerKeyPhrase() const { return m_scramblerKeyPhrase; }
     const QString& PartnerMailDomain() const { return m_partnerMailDomain; }
+    /// The lab's raw 32-byte Ed25519 key that signs setups and plugin installers (lab/InstallerPublicKey,
+    /// Base64); empty when the file names none, and then no download is ever installed.
+    const QByteArray& InstallerPublicKey() const { return m_installerPublicKey; }
 
 private:
     QString m_filePath;
@@ -55,6 +58,7 @@ private:
     QString m_cardConfirmationSuffix;
     QString m_scramblerKeyPhrase;
     QString m_partnerMailDomain;
+    QByteArray m_installerPublicKey;
 };
 
 } // namespace kvr

@@ -19,6 +19,7 @@
 #include "gui/cart/frawarenkorbglobalimagecache.h"
 #include "gui/cart/frawarenkorbpluginpanel.h"
 #include "gui/cart/frawarenkorbpositioneditingcontroller.h"
+#include "gui/cart/frmpluginupdatedlg.h"
 #include "gui/cart/imagelistview.h"
 #include "gui/cart/plugincommandcontroller.h"
 #include "gui/editor/positionimageeditor.h"
@@ -75,6 +76,10 @@ TFraAuftragWarenkorbKvr::TFraAuftragWarenkorbKvr(QWidget* parent, const QString&
         });
     m_pluginPanel->SetOnRunPlugin(
         [this](TPluginInfo& plugin, const QString& data) { RunPlugin(plugin, data); });
+    m_pluginPanel->SetUpdateDialog([this](TPluginInfo& plugin) {
+        TFrmPluginUpdateDlg dialog(this, plugin, TFrmPluginUpdateDlg::TEnvironment::FromApplication(plugin));
+        return dialog.ShowForPlugin();
+    });
     m_pluginPanel->Connect(*this);
 }
 
