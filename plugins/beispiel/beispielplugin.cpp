@@ -2,7 +2,6 @@
 // article (as plugin data); Run2 shows the dialog and answers the chosen pictures as positions.
 #include <string>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +89,8 @@ KVR_PLUGIN_EXPORT void Run2(const char** positionListXml)
     g_answer.clear();
     if (g_article.isEmpty())
         g_article = QStringLiteral("2020");
-    kvr::beispiel::TBeispielDialog dialog(g_browseFolder, QApplication::activeWindow());
+    // A window of its own: the program hides its main window while the plugin runs.
+    kvr::beispiel::TBeispielDialog dialog(g_browseFolder, nullptr);
     if (dialog.exec() == QDialog::Accepted && !g_workFolder.isEmpty())
         g_answer = Answer(dialog.CheckedFiles(), dialog.Count());
     g_browseFolder = dialog.Folder();

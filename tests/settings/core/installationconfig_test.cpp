@@ -42,6 +42,15 @@ TEST(InstallationConfig, PasswordIsBase64OfTheBytesXoredWithTheKey)
     EXPECT_EQ(config.FtpSessionSeparator(), QStringLiteral("#S#"));
     EXPECT_EQ(config.ScramblerKeyPhrase(), QStringLiteral("a, b; c"))
         << "a quoted value is taken as it stands";
+    EXPECT_TRUE(config.InstallerPublicKey().isEmpty()) << "no key: nothing downloaded is installed";
+
+    // The lab's installer key: 32 raw bytes in Base64, nothing else.
+    const QByteArray base = test::ReadAll(path);
+    const QByteArray key(32, '\x07');
+    test::WriteAll(path, base + "InstallerPublicKey=" + key.toBase64() + "\n");
+    EXPECT_EQ(TInstallationConfig(path).InstallerPublicKey(), key);
+    test::WriteAll(path, base + "InstallerPublicKey=" + QByteArray(31, '\x07').toBase64() + "\n");
+    EXPECT_THROW(TInstallationConfig{path}, Exception);
 }
 
 TEST(InstallationConfig, ErrorsNameTheKeyButNeverTheValue)

@@ -1,8 +1,7 @@
 #include "app/kvr/gui/cart/pluginhostui.h"
 
-#include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "gui/editor/positionimageeditor.h"
-#include "system/prompter.h"
+#include "gui/pricelist/frmpreisliste.h"
 
 namespace kvr {
 
@@ -21,9 +20,9 @@ void TPluginHostUi::ViewImage(const QString& fileName, int angle)
     TPositionImageEditor(m_parent).ViewTurned(fileName, angle);
 }
 
-void TPluginHostUi::ShowPriceList(const QStringList&)
+void TPluginHostUi::ShowPriceList(const QStringList& articleNumbers)
 {
-    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Preisliste")));
+    TFrmPreisliste::ExecuteForArtikel(m_parent, articleNumbers.join(QLatin1Char(',')));
 }
 
 } // namespace kvr

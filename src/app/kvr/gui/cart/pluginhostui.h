@@ -8,8 +8,7 @@ class QWidget;
 
 namespace kvr {
 
-/// Opens the image editor and the viewer for a plugin's files, modally over `parent`. The price list
-/// is not built yet: asking for it tells the customer so.
+/// Opens the image editor, the viewer and the price list for a running plugin, modally over `parent`.
 class TPluginHostUi : public IPluginHost
 {
 public:
