@@ -40,6 +40,8 @@ void TAuftragCustomFileImportController::Execute(TAuftrag& auftrag, int progress
     TAuftragPositionFileImporter importer(m_tempFolder);
     importer.SetColorspaceConversion(m_conversion, m_conversionActive);
     importer.SetCancel(&work.Cancelled());
+    // The tiles show the positions meanwhile, so they change only on the owner's thread.
+    importer.SetApply([&work](const std::function<void()>& change) { work.OnOwnerThread(change); });
     importer.SetOnProgress([&](TAuftragPositionFileImporter& sender) {
         work.Report(sender.CurrentFile(),
                     progressStart + int(std::lround(sender.Progress() / 100.0 * (100 - progressStart))));

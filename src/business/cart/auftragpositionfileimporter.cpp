@@ -54,6 +54,14 @@ QString TAuftragPositionFileImporter::EnsureTempFolder() const
     return m_tempFolder;
 }
 
+void TAuftragPositionFileImporter::Apply(const std::function<void()>& change) const
+{
+    if (m_apply)
+        m_apply(change);
+    else
+        change();
+}
+
 void TAuftragPositionFileImporter::CheckCancel() const
 {
     if (m_cancel != nullptr && m_cancel->load())
@@ -137,7 +145,7 @@ void TAuftragPositionFileImporter::Import(TAuftrag& auftrag, TAuftragFilenameNum
                 if (position.AdobeRgb() && m_conversionActive && m_conversion != nullptr &&
                     m_conversion->IsAvailable(source)) {
                     CopyAndChangeColorspace(source, target);
-                    position.SetAdobeRgb(false);
+                    Apply([&] { position.SetAdobeRgb(false); });
                 } else {
                     CopyFile(source, target, m_cancel);
                 }
@@ -149,9 +157,11 @@ void TAuftragPositionFileImporter::Import(TAuftrag& auftrag, TAuftragFilenameNum
                 continue;
             }
             MakeWritable(target);
-            position.SetDirectory(folder);
-            position.SetFilename(name);
-            position.SetFileState(TAuftragPositionFileState::fsCopied);
+            Apply([&] {
+                position.SetDirectory(folder);
+                position.SetFilename(name);
+                position.SetFileState(TAuftragPositionFileState::fsCopied);
+            });
         }
 
         auto files = auftrag.GetCdFileIterator();
@@ -184,9 +194,11 @@ void TAuftragPositionFileImporter::Import(TAuftrag& auftrag, TAuftragFilenameNum
                 continue;
             }
             MakeWritable(folder + name);
-            file.SetDirectory(folder);
-            file.SetFilename(name);
-            file.SetCopied(true);
+            Apply([&] {
+                file.SetDirectory(folder);
+                file.SetFilename(name);
+                file.SetCopied(true);
+            });
         }
     });
 }

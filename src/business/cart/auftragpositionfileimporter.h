@@ -49,6 +49,12 @@ public:
     /// Checked before each file and while copying (not owned, may be null): a cancel raises the silent
     /// abort "Import aborted"; the files copied before it stay imported, the one being copied is dropped.
     void SetCancel(const std::atomic_bool* cancel) { m_cancel = cancel; }
+    /// Runs each change of a position where the order lives, when the import runs on a worker thread;
+    /// without it changes are made at once.
+    void SetApply(std::function<void(const std::function<void()>& change)> apply)
+    {
+        m_apply = std::move(apply);
+    }
 
     /// Copies the pending image files, then the disc files not yet copied.
     void Import(TAuftrag& auftrag, TAuftragFilenameNummernkreis& counter);
@@ -71,12 +77,14 @@ private:
     QString EnsureTempFolder() const;
     void DoProgress();
     void CheckCancel() const;
+    void Apply(const std::function<void()>& change) const;
 
     QString m_tempFolder;
     const TImageColorspaceConversion* m_conversion = nullptr;
     bool m_conversionActive = false;
     ProgressEvent m_onProgress;
     const std::atomic_bool* m_cancel = nullptr;
+    std::function<void(const std::function<void()>&)> m_apply;
     std::vector<TAuftragPositionFileImportError> m_errors;
     int m_progress = 0;
     QString m_currentFile;

@@ -30,6 +30,14 @@ void TCancelableStatusWork::Report(const QString& text, int percent)
         Qt::QueuedConnection);
 }
 
+void TCancelableStatusWork::OnOwnerThread(const std::function<void()>& change)
+{
+    if (QThread::currentThread() == m_context->thread())
+        change();
+    else
+        QMetaObject::invokeMethod(m_context.get(), change, Qt::BlockingQueuedConnection);
+}
+
 void TCancelableStatusWork::Run(const std::function<void()>& work, const BusyEvent& onBusy, bool cancelable)
 {
     std::exception_ptr error;

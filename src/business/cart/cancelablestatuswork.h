@@ -29,6 +29,8 @@ public:
 
     /// From the worker: the popup shows `text` and `percent` as soon as the GUI thread gets to it.
     void Report(const QString& text, int percent);
+    /// From the worker: runs `change` on the caller's thread and waits for it; at once on that thread.
+    void OnOwnerThread(const std::function<void()>& change);
     /// Set once the user asked to stop; the work checks it between its steps.
     const std::atomic_bool& Cancelled() const { return m_cancelled; }
     void Cancel() { m_cancelled = true; }
