@@ -103,7 +103,12 @@ void TFrmAuftragHistory::btnCheckStatusClick()
     TGuiValidator::Check(fehler.isEmpty(), m_grid, IPrompter::Kind::Warning, fehler);
 
     m_worker = std::make_unique<TAuftragStatusWorker>(nummer, m_clientFactory());
-    connect(m_worker.get(), &QThread::finished, this, [this] { StatusDone(); });
+    // The end of a query given up on closing may arrive after a new one started; only the current counts.
+    const int query = ++m_query;
+    connect(m_worker.get(), &QThread::finished, this, [this, query] {
+        if (query == m_query)
+            StatusDone();
+    });
     SetBusy(true);
     m_worker->start();
 }
@@ -140,6 +145,7 @@ void TFrmAuftragHistory::SetBusy(bool busy)
 void TFrmAuftragHistory::done(int result)
 {
     // A running query ends with the window; its answer is no longer wanted.
+    ++m_query;
     m_worker.reset();
     SetBusy(false);
     QDialog::done(result);

@@ -58,6 +58,7 @@ private:
     TAuftragHistory m_history;
     TClientFactory m_clientFactory;
     std::unique_ptr<TAuftragStatusWorker> m_worker;
+    int m_query = 0;
     std::unique_ptr<QStringListModel> m_model;
     QListView* m_grid = nullptr;
     QPushButton* m_btnClear = nullptr;
