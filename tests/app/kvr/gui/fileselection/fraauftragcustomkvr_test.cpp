@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -313,6 +314,31 @@ TEST_F(FileSelectionStepTest, DoneImportsAndGoesBackUnlessAFileIsMissing)
     step.btnNextClick();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(step.BrowseDirectory, photos);
+}
+
+TEST_F(FileSelectionStepTest, TheIndexPrintOfTheFolderBecomesASystemPositionOfTheChosenArticle)
+{
+    MakePhotos(3);
+    test::ScriptedPrompter prompter;
+    Show();
+    step.AnzahlEdit().setText(QStringLiteral("1"));
+    // The question is answered as it comes: the folder, all files, the suggested 2 x 2.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    step.btnIndexPrintClick();
+
+    const auto positions = auftrag.GetBildPositionen();
+    ASSERT_EQ(positions.size(), 1u) << prompter.Texts().join('\n').toStdString();
+    EXPECT_EQ(positions[0]->ArtikelNr(), QStringLiteral("1013"));
+    EXPECT_EQ(positions[0]->Filename(), QStringLiteral("1-Index1.jpg"));
+    EXPECT_EQ(positions[0]->FileState(), TAuftragPositionFileState::fsCreated);
+    EXPECT_TRUE(positions[0]->SystemPosition());
+    // An article 13 cm wide and 10 cm high at 300 dpi, its sides exchanged.
+    EXPECT_EQ(QImage(positions[0]->GetFullFileName()).size(), QSize(1181, 1535));
+    EXPECT_TRUE(positions[0]->GetFullFileName().startsWith(temp));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
 }
 
 TEST_F(FileSelectionStepTest, HalfASecondAfterTheShowTheBrowseFolderIsOpened)
