@@ -176,6 +176,28 @@ TEST_F(PluginUpdateDialogTest, DeletesATamperedInstallerAndInstallsNothing)
     }
 }
 
+TEST_F(PluginUpdateDialogTest, ACancelledDownloadLeavesNothingBehind)
+{
+    m_lab.SetFaults(QJsonObject{{"stall", QJsonObject{{"plugindownload.download", 30}}}});
+    test::ScriptedPrompter prompter;
+    TFrmPluginUpdateDlg dialog(nullptr, *m_plugin, Environment());
+    ASSERT_TRUE(dialog.Prepare());
+    dialog.show();
+
+    dialog.DownloadButton().click();
+    EXPECT_TRUE(dialog.IsDownloading());
+    EXPECT_TRUE(dialog.DownloadPanel().isVisible());
+    dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !dialog.IsDownloading() && dialog.DialogPanel().isVisible(); }));
+    m_lab.ClearFaults();
+
+    EXPECT_EQ(prompter.Texts().value(0).section('\n', 0, 0),
+              QStringLiteral("Der Download wurde abgebrochen."));
+    EXPECT_FALSE(QFileInfo::exists(dialog.SignedFile()));
+    EXPECT_FALSE(dialog.ManualButton().isVisible());
+    EXPECT_EQ(InstalledVersion(), QStringLiteral("1.0"));
+}
+
 TEST_F(PluginUpdateDialogTest, NamesTheImportanceAndOffersNothingWithoutANewerVersion)
 {
     const struct

@@ -392,3 +392,31 @@ TEST_F(WarenkorbPluginTest, TheSamplePluginsPicturesEnterTheCart)
 
 } // namespace
 } // namespace kvr
+
+namespace kvr {
+namespace {
+
+TEST_F(WarenkorbPluginTest, APluginTooOldIsNotRun)
+{
+    step->SetPluginRunSettings([](const TPluginInfo& plugin) {
+        TPluginRunSettings settings = TPluginRunSettings::FromApplication(plugin);
+        settings.appDir = QStringLiteral(KVR_PROGRAM_DIR);
+        settings.pluginVersions = {
+            TSystemSettingsPlugin{"beispiel", "Beispiel-Assistent", "", "2.0", "2.0", ""}};
+        return settings;
+    });
+    step->ShowTask();
+    step->show();
+    test::ScriptedPrompter prompter;
+
+    ASSERT_TRUE(test::ClickSkinControl(*step, QStringLiteral("cmdPluginBeispiel")));
+
+    EXPECT_EQ(prompter.Texts(),
+              QStringList{"Die installierte Version von Beispiel-Assistent ist zu alt. Bitte "
+                          "installieren Sie eine aktuelle Version."});
+    EXPECT_TRUE(auftrag.Positionen().IsEmpty());
+    EXPECT_FALSE(step->PluginHideTimer().isActive());
+}
+
+} // namespace
+} // namespace kvr
