@@ -2,11 +2,13 @@
 
 #include "app/kvr/gui/overview/fraauftraguebersichtkvrcontroller.h"
 #include "app/kvr/gui/overview/uebersichtkvrumgebung.h"
+#include "app/kvr/gui/update/frmagbupdatedlg.h"
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
 #include "gui/dialogs/helppages.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skin/skinguipaintbox.h"
+#include "gui/skin/urlopener.h"
 #include "settings/application/applicationsettings.h"
 #include "system/exception.h"
 
@@ -30,7 +32,7 @@ TFraAuftragUebersichtKvr::TFraAuftragUebersichtKvr(QWidget* parent, const QStrin
                                                    const QString& title, int buttons)
     : TFraAuftragUebersichtKvr(parent, name, className, skinFile, title, buttons, ProgramUmgebung(parent),
                                std::make_shared<TUebersichtKvrUmgebung>(parent),
-                               std::make_shared<TUebersichtPendingUpdateController>())
+                               std::make_shared<TUebersichtOnlineUpdateController>(parent))
 {
     if (TApplicationSettings::HasInstance()) {
         TApplicationSettings::Instance().UserSettings().HaendlerChanged().Attach(
@@ -97,9 +99,7 @@ void TFraAuftragUebersichtKvr::CreateSkinControls()
           "lblLieferkundeLandPLZOrt", "lblHaendler", "lblPaymentType", "lblBankBlz", "lblBankKontoNr",
           "lblPayHinweis1", "lblPayHinweis2", "lblPreislisteAltHinweis"})
         AddSkinPlainButton(QString::fromLatin1(caption));
-    AddSkinButton(QStringLiteral("btnShowAgb"), [] {
-        GuardEntry([] { ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("AGB"))); });
-    });
+    AddSkinButton(QStringLiteral("btnShowAgb"), [] { GuardEntry([] { OpenAgbUrl(DesktopUrlOpener()); }); });
     AddSkinButton(QStringLiteral("btnNextDirectoryExport"),
                   [this, &c] { Click([&c] { c.NextDirectoryExportClick(); }); });
     AddSkinButton(QStringLiteral("btnPayment"), [this, &c] { Click([&c] { c.PaymentClick(); }); });

@@ -5,7 +5,9 @@
 
 #include "app/kvr/business/update/kvrartikelstand.h"
 #include "app/kvr/gui/overview/frmpreislisteoutdateddlg.h"
-#include "app/kvr/gui/workflow/mainwindowdialogs.h"
+#include "app/kvr/gui/update/frmagbupdatedlg.h"
+#include "app/kvr/gui/update/frmupdatedlg.h"
+#include "app/kvr/gui/update/onlineupdatewindowhost.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/application/kvrupdateinfo.h"
 #include "app/kvr/settings/lab/kvrversionsettings.h"
@@ -164,11 +166,9 @@ void TUebersichtKvrUmgebung::SetKundenLieferadresse(const TLieferadresse& adress
 
 bool TUebersichtKvrUmgebung::ConfirmAgb()
 {
-    // The terms dialog comes with the online update's dialogs; until then the customer confirms here.
-    return Prompter().Show(IPrompter::Kind::Confirmation, QStringLiteral("AGB"),
-                           QStringLiteral("Bitte bestätigen Sie die Allgemeinen Geschäftsbedingungen."),
-                           {IPrompter::Answer::Ok, IPrompter::Answer::Cancel},
-                           IPrompter::Answer::Ok) == IPrompter::Answer::Ok;
+    TFrmAgbUpdateDlg dialog(m_parent);
+    dialog.Prepare();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool TUebersichtKvrUmgebung::AskPreislisteUpdate()
@@ -199,21 +199,23 @@ void TUebersichtKvrUmgebung::CheckCardPayment(TAuftrag& auftrag, const QString& 
     TKreditKartenValidator().Check(auftrag, orderNumber);
 }
 
-bool TUebersichtPendingUpdateController::IsUpdateRequired() const
+bool TUebersichtOnlineUpdateController::IsUpdateRequired() const
 {
     return TKvrApplicationSettings::Instance().IsUpdateRequired();
 }
 
-bool TUebersichtPendingUpdateController::ShowRequiredUpdate()
+bool TUebersichtOnlineUpdateController::ShowRequiredUpdate()
 {
-    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Programm-Update")));
-    return false;
+    TFrmUpdateDlg dialog(m_parent);
+    if (dialog.ShowUpdate(true) != TFrmUpdateDlg::Result::Yes)
+        return false;
+    TFrmUpdateDlg::RequestProgramEnd();
+    return true;
 }
 
-bool TUebersichtPendingUpdateController::Execute(TAuftrag&)
+bool TUebersichtOnlineUpdateController::Execute(TAuftrag& auftrag)
 {
-    ShowInformation(TMainWindowDialogs::LaterVersionText(QStringLiteral("Online-Update")));
-    return false;
+    return TOnlineUpdateWindowHost::Execute(false, &auftrag, nullptr, m_parent);
 }
 
 } // namespace kvr

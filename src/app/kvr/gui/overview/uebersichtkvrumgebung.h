@@ -130,14 +130,18 @@ private:
     QWidget* m_parent;
 };
 
-/// Until the online update has its controller: the lab's minimum version is checked, and the update
-/// itself says that it comes with a later version.
-class TUebersichtPendingUpdateController : public IUebersichtUpdateController
+/// The lab's minimum version, the program-update dialog and the online update with its windows.
+class TUebersichtOnlineUpdateController : public IUebersichtUpdateController
 {
 public:
+    explicit TUebersichtOnlineUpdateController(QWidget* parent) : m_parent(parent) {}
+
     bool IsUpdateRequired() const override;
     bool ShowRequiredUpdate() override;
     bool Execute(TAuftrag& auftrag) override;
+
+private:
+    QWidget* m_parent;
 };
 
 } // namespace kvr

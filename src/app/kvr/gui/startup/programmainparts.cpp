@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "app/kvr/gui/update/frmupdatedlg.h"
+#include "app/kvr/gui/update/onlineupdatewindowhost.h"
 #include "app/kvr/gui/workflow/frmmain.h"
 #include "business/cart/istatuswindow.h"
 #include "gui/dialogs/frmstatus.h"
@@ -36,15 +38,14 @@ QString TProgramMainParts::LockFolder()
 
 bool TProgramMainParts::RunOnlineUpdate()
 {
-    // No update task is due.
-    return false;
+    return TOnlineUpdateWindowHost::Execute(false, nullptr, nullptr, nullptr);
 }
 
 void TProgramMainParts::ShowUpdateRequired()
 {
-    ShowWarning(
-        QStringLiteral("Die Version %1 ist nicht mehr aktuell. ").arg(TApplicationSettings::GetFileVersion()),
-        QStringLiteral("Kalvaro - Update erforderlich"));
+    TFrmUpdateDlg dialog;
+    if (dialog.ShowUpdate(true) == TFrmUpdateDlg::Result::Yes)
+        TFrmUpdateDlg::RequestProgramEnd();
 }
 
 void TProgramMainParts::ShowErrorDetails(const QString& message, const QStringList& details)
@@ -71,6 +72,9 @@ std::unique_ptr<QWidget> TProgramMainParts::CreateMainWindow()
 
 int TProgramMainParts::RunMessageLoop(QWidget& mainWindow)
 {
+    // A new setup started during the start-up's update has taken over.
+    if (TFrmUpdateDlg::ProgramEndRequested())
+        return 0;
     mainWindow.showMaximized();
     mainWindow.raise();
     mainWindow.activateWindow();

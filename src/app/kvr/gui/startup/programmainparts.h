@@ -13,8 +13,8 @@
 namespace kvr {
 
 /// The start-up parts of the program on the desktop: the screen, the user's registry store, the image
-/// library, the error dialog, the progress popup and the main window. The online update finds no
-/// update due.
+/// library, the error dialog, the progress popup, the online update with its windows and the main
+/// window.
 class TProgramMainParts : public IProgramMainParts, public IExceptionReporter
 {
 public:

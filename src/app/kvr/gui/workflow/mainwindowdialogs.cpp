@@ -5,6 +5,8 @@
 #include "app/kvr/gui/partner/frmloginombralink.h"
 #include "app/kvr/gui/settingsdialog/frmconfig.h"
 #include "app/kvr/gui/support/frmsupportkvrdlg.h"
+#include "app/kvr/gui/update/frmnews.h"
+#include "app/kvr/gui/update/onlineupdatewindowhost.h"
 #include "app/kvr/settings/application/kvrapplicationsettings.h"
 #include "app/kvr/settings/lab/kvrsystemsettings.h"
 #include "business/cart/auftragfilesystemfinishedimportcontroller.h"
@@ -57,16 +59,18 @@ bool TMainWindowDialogs::ShowSetup(int mode, TAuftrag* auftrag)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TMainWindowDialogs::RunOnlineUpdate(bool, TAuftrag*)
+void TMainWindowDialogs::RunOnlineUpdate(bool forced, TAuftrag* auftrag)
 {
-    ShowInformation(LaterVersionText(QStringLiteral("Aktualisieren")));
+    TOnlineUpdateWindowHost::Execute(forced, auftrag, this, m_parent);
 }
 
 void TMainWindowDialogs::BrowseLabPage(const QString& key)
 {
     auto* settings = TKvrApplicationSettings::Current();
-    if (key == QStringLiteral("news") || !settings) {
-        ShowInformation(LaterVersionText(QStringLiteral("Neuigkeiten")));
+    if (!settings)
+        return;
+    if (key == QStringLiteral("news")) {
+        TFrmNews::Instance().ShowNews(true);
         return;
     }
     const TKvrSystemSettings& system = settings->KvrSystemSettings();

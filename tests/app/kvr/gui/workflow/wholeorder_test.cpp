@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -85,6 +86,12 @@ private:
     void Look()
     {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // A customer who wants the order through accepts the lab's changed terms.
+        if (dialog && dialog->objectName() == QStringLiteral("FrmAgbUpdateDlg")) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("chkAgb"))->setChecked(true);
+            dialog->accept();
+            return;
+        }
         if (dialog != m_seen) {
             m_seen = dialog;
             m_since.start();
