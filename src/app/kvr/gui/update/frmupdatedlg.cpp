@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -123,16 +122,17 @@ TFrmUpdateDlg::TFrmUpdateDlg(QWidget* parent, ISetupLauncher* launcher)
     download->addWidget(m_lblStatus, 1, 0, 1, 2);
     download->setColumnStretch(0, 1);
 
-    m_stack = new QStackedWidget(this);
-    m_stack->addWidget(pnlDialog);
-    m_stack->addWidget(pnlDownload);
+    m_pnlDialog = pnlDialog;
+    m_pnlDownload = pnlDownload;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pnlError);
     layout->addWidget(m_pnlInfo);
-    layout->addStretch();
-    layout->addWidget(m_stack);
-    setMinimumWidth(520);
+    layout->addWidget(m_pnlDialog);
+    layout->addWidget(m_pnlDownload);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_pnlError->setMinimumWidth(500);
+    m_pnlInfo->setMinimumWidth(500);
 
     connect(m_btnDownloadStart, &QPushButton::clicked, this,
             [this] { GuardEntry([this] { StartDownload(); }); });
@@ -183,8 +183,7 @@ void TFrmUpdateDlg::Prepare(bool required)
                 SetReleaseInformation(release);
         }
     }
-    m_stack->setCurrentIndex(0);
-    adjustSize();
+    ShowDownloadPanel(false);
 }
 
 void TFrmUpdateDlg::SetReleaseInformation(const QString& text)
@@ -198,6 +197,13 @@ void TFrmUpdateDlg::SetReleaseInformation(const QString& text)
             std::min(300, QFontMetrics(m_lblReleaseInformationOptional->font()).height() * (lines + 1)));
     m_lblReleaseInformationOptional2->hide();
     adjustSize();
+}
+
+void TFrmUpdateDlg::ShowDownloadPanel(bool downloading)
+{
+    // The download panel takes the place of the question's buttons while the setup comes.
+    m_pnlDialog->setVisible(!downloading);
+    m_pnlDownload->setVisible(downloading);
 }
 
 QString TFrmUpdateDlg::StatusText() const
@@ -241,7 +247,7 @@ void TFrmUpdateDlg::StartDownload()
     });
     m_pbDownload->setValue(0);
     m_lblStatus->setText(TProgramSetupDownload::ProgressText(0, 0));
-    m_stack->setCurrentIndex(1);
+    ShowDownloadPanel(true);
     m_thread = QThread::create([this, url] {
         try {
             m_download->Download(url);
@@ -272,7 +278,7 @@ void TFrmUpdateDlg::DownloadFinished()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    m_stack->setCurrentIndex(0);
+    ShowDownloadPanel(false);
     if (m_cancelled) {
         TLogFile::Instance().Log(QStringLiteral("Setup download cancelled"), TLogLevel::Information);
         return;

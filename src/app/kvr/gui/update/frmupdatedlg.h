@@ -9,7 +9,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 class QThread;
 
 namespace kvr {
@@ -58,6 +57,7 @@ private:
     void Decline();
     void CancelDownload();
     void Progress(qint64 done, qint64 total);
+    void ShowDownloadPanel(bool downloading);
 
     bool m_required = false;
     bool m_cancelled = false;
@@ -71,7 +71,8 @@ private:
     QLabel* m_lblErrorMessage;
     QLabel* m_lblReleaseInformationOptional;
     QLabel* m_lblReleaseInformationOptional2;
-    QStackedWidget* m_stack;
+    QWidget* m_pnlDialog;
+    QWidget* m_pnlDownload;
     QProgressBar* m_pbDownload;
     QLabel* m_lblStatus;
     QPushButton* m_btnDownloadStart;
