@@ -61,7 +61,8 @@ bool TMainWindowDialogs::ShowSetup(int mode, TAuftrag* auftrag)
 
 void TMainWindowDialogs::RunOnlineUpdate(bool forced, TAuftrag* auftrag)
 {
-    TOnlineUpdateWindowHost::Execute(forced, auftrag, this, m_parent);
+    if (TKvrApplicationSettings::Current())
+        TOnlineUpdateWindowHost::Execute(forced, auftrag, this, m_parent);
 }
 
 void TMainWindowDialogs::BrowseLabPage(const QString& key)

@@ -126,16 +126,13 @@ TEST_F(FrmMainTest, EveryProgramWideCommandReachesItsDialog)
     EXPECT_EQ(Count("Error parsing helpcontext hcUnknown"), 1);
 }
 
-TEST_F(FrmMainTest, TheDialogsOfALaterVersionSaySo)
+TEST_F(FrmMainTest, TheUpdateWithoutTheProgramsSettingsShowsNothing)
 {
     test::ScriptedPrompter prompter;
     TMainWindowDialogs dialogs(&window);
     dialogs.RunOnlineUpdate(false, nullptr);
-    ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown[0].kind, IPrompter::Kind::Information);
-    EXPECT_EQ(prompter.shown[0].text,
-              QStringLiteral("Die Funktion \"Aktualisieren\" ist in dieser Version noch nicht "
-                             "enthalten. Sie folgt mit einer späteren Version."));
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
 }
 
 TEST_F(FrmMainTest, TheCloseQueryAsksTheCartOnceAndACancelKeepsTheProgramOpen)
