@@ -12,7 +12,7 @@
 
 namespace kvr::test {
 
-/// While it lives, the installation configuration in force is the staged one plus `PublisherKey`
+/// While it lives, the installation configuration in force is the staged one plus `InstallerPublicKey`
 /// (the raw key Base64-encoded); afterwards the staged one again.
 class ScopedPublisherKey
 {
@@ -20,7 +20,7 @@ public:
     explicit ScopedPublisherKey(const QByteArray& rawKey)
     {
         QByteArray ini = ReadAll(QStringLiteral(KVR_PROGRAM_DIR "/kvr.ini"));
-        ini.replace("[lab]\n", "[lab]\nPublisherKey=" + rawKey.toBase64() + "\n");
+        ini.replace("[lab]\n", "[lab]\nInstallerPublicKey=" + rawKey.toBase64() + "\n");
         const QString path = m_dir.filePath(QStringLiteral("kvr.ini"));
         EXPECT_TRUE(WriteAll(path, ini));
         TInstallationConfig::UseFile(path);
