@@ -19,6 +19,7 @@
 #include "business/catalogue/artikelrepository.h"
 #include "business/catalogue/haendlerrepository.h"
 #include "business/order/auftrag.h"
+#include "business/order/auftragposition.h"
 #include "business/order/auftragpositionbild.h"
 #include "settings/application/applicationurlbuilder.h"
 #include "support/labsimfixture.h"
@@ -286,8 +287,13 @@ TEST_F(OnlineUpdateControllerTest, ACatalogueWithoutAnArticleRemovesItsPositions
     AddPicture(auftrag, "2010", "b.jpg");
     TAuftragPositionBild& kept = AddPicture(auftrag, "2020", "c.jpg");
     kept.SetBezeichnung(QStringLiteral("alter Name"));
+    auto delivery = std::make_unique<TAuftragPosition>();
+    delivery->SetArtikelNr(QStringLiteral("9001"));
+    auftrag.Positionen().Add(std::move(delivery));
     QByteArray catalogue = test::WithoutArticle(test::CatalogueFor(test::kOnlineUpdateDealer), "2010");
     catalogue.replace("name=\"Fotoabzug 10x15", "name=\"Neu 10x15");
+    // The lab now charges the delivery under another article: the old delivery position goes.
+    catalogue.replace("<delivery>9001</delivery>", "<delivery>9000</delivery>");
     m_home->Serve("artikelstamm.xml", test::WithVersion(catalogue, "20990101000000"));
     int orderChanges = 0;
     const TNotifyEvent listener = TNotifyEvent::Make(&orderChanges, "count", [&](void*) { ++orderChanges; });
@@ -300,6 +306,7 @@ TEST_F(OnlineUpdateControllerTest, ACatalogueWithoutAnArticleRemovesItsPositions
     ASSERT_EQ(1, auftrag.GetBildPositionCount());
     EXPECT_EQ(&kept, auftrag.GetBildPositionen()[0].get());
     EXPECT_EQ(QStringLiteral("Neu 10x15 glänzend"), kept.Bezeichnung());
+    EXPECT_EQ(nullptr, auftrag.FindPosition(QStringLiteral("9001")));
     ASSERT_EQ(1, prompter.shown.size());
     EXPECT_EQ(IPrompter::Kind::Warning, prompter.shown[0].kind);
     EXPECT_EQ(
