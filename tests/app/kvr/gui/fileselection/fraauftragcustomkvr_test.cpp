@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -67,7 +69,7 @@ QByteArray ReadAll(const QString& path)
 }
 
 /// Two prints (one the default) and a poster with a choice of border.
-std::shared_ptr<const TArtikelKatalog> StepCatalogue()
+QByteArray StepCatalogueXml()
 {
     static const char* const xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <artikelstamm version="20260101000000">
@@ -94,11 +96,38 @@ std::shared_ptr<const TArtikelKatalog> StepCatalogue()
     <article number="S1" name="System" dsc="S1" active="True" system="True"><group>2</group></article>
   </articles>
 </artikelstamm>)";
+    return QByteArray(xml);
+}
+
+std::shared_ptr<const TArtikelKatalog> ReadCatalogue(const QByteArray& xml)
+{
     QDomDocument document;
-    document.setContent(QByteArray(xml));
+    document.setContent(xml);
     auto katalog = std::make_shared<TArtikelKatalog>();
     katalog->ReadXml(document);
     return katalog;
+}
+
+std::shared_ptr<const TArtikelKatalog> StepCatalogue()
+{
+    return ReadCatalogue(StepCatalogueXml());
+}
+
+/// The same with the default print offered as a book of 10 to 24 pages.
+std::shared_ptr<const TArtikelKatalog> BookletCatalogue()
+{
+    QByteArray xml = StepCatalogueXml();
+    xml.replace("<groups>", R"(<booklets>
+    <booklet id="B" title="Fotoheft" sourceArticle="1013" targetArticle="HEFT" targetArticlePage="SEITE"
+             pagesMin="10" pagesMax="24" autoSuggest="True" optMode="out"/>
+  </booklets>
+  <groups>)");
+    xml.replace(
+        "</articles>",
+        R"(<article number="HEFT" name="Fotoheft" dsc="HEFT" active="True" system="True"><preis>7,5</preis></article>
+    <article number="SEITE" name="Heftseite" dsc="SEITE" active="True" system="True"><preis>0</preis></article>
+  </articles>)");
+    return ReadCatalogue(xml);
 }
 
 class FileSelectionStepTest : public testing::Test
@@ -338,6 +367,46 @@ TEST_F(FileSelectionStepTest, TheIndexPrintOfTheFolderBecomesASystemPositionOfTh
     // An article 13 cm wide and 10 cm high at 300 dpi, its sides exchanged.
     EXPECT_EQ(QImage(positions[0]->GetFullFileName()).size(), QSize(1181, 1535));
     EXPECT_TRUE(positions[0]->GetFullFileName().startsWith(temp));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
+}
+
+TEST_F(FileSelectionStepTest, LeavingWithEnoughNewPrintsOffersTheBookAndYesMakesIt)
+{
+    step.SetKatalogSource(BookletCatalogue);
+    MakePhotos(12);
+    int done = 0;
+    step.OnDone = [&done](TFraAuftragTask&) { ++done; };
+    test::ScriptedPrompter prompter;
+    Show();
+    step.btnAddAllClick();
+    step.btnAddClick();
+    ASSERT_EQ(auftrag.GetBildPositionen().size(), 12u) << prompter.Texts().join('\n').toStdString();
+    const QString firstCopy = auftrag.GetBildPositionen()[0]->GetFullFileName();
+
+    // The offer comes with "JA" preselected; the cover text is typed and the book ordered.
+    QString offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        offered = dialog->windowTitle();
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setText(QStringLiteral("Sommer"));
+        dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    step.btnNextClick();
+
+    EXPECT_EQ(offered, QStringLiteral("Bilder als Fotoheft bestellen"));
+    EXPECT_EQ(done, 1);
+    const auto positions = auftrag.GetBildPositionen();
+    ASSERT_EQ(positions.size(), 13u);
+    EXPECT_EQ(positions[0]->ArtikelNr(), QStringLiteral("HEFT"));
+    EXPECT_EQ(positions[0]->ArtikelSeitePositionCnt(), 12);
+    EXPECT_EQ(positions[0]->FilenameOriginal(), QStringLiteral("\"Sommer\""));
+    EXPECT_EQ(positions[1]->ParentId(), positions[0]->PositionId());
+    EXPECT_TRUE(positions[0]->Filename().contains(QStringLiteral("-KVR_001_FTB_00_PAGEDUMMY")));
+    // The prints' working copies are gone; the customer's photos stay.
+    EXPECT_FALSE(QFileInfo::exists(firstCopy));
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files).size(), 12);
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.Texts().join('\n').toStdString();
 }
 
