@@ -226,7 +226,7 @@ void TFraConfigDirectories::KindChosen(int index)
 
 void TFraConfigDirectories::DirectoryEdited(const QString& text)
 {
-    if (m_filling || m_directory.GetKind() != 3 || m_cbxTyp->currentData().toInt() != 3)
+    if (m_filling || m_cbxTyp->currentIndex() < 0 || m_cbxTyp->currentData().toInt() != 3)
         return;
     m_directory.SetPattern(text);
     UpdateFreeSpace();

@@ -272,6 +272,23 @@ TEST_F(FraConfigDirectoriesTest, MoveOntoAFullDiskKeepsTheOldFolder)
         QStringList{QStringLiteral("filler")});
 }
 
+TEST_F(FraConfigDirectoriesTest, ClosingThePageDuringAMoveTakesTheCopyBack)
+{
+    FillOld(300);
+    const QStringList before = Files(Old());
+    test::ScriptedPrompter prompter;
+    ChooseCustom(New());
+    m_page->MoveButton()->click();
+    ASSERT_TRUE(m_page->MoveRunning());
+    m_page.reset();
+
+    EXPECT_TRUE(prompter.Texts().isEmpty());
+    EXPECT_EQ(Files(Old()), before);
+    EXPECT_TRUE(Files(New()).isEmpty());
+    EXPECT_EQ(m_live.WorkingDirectory().Pattern(), Old());
+    EXPECT_EQ(StoredPattern(), Old());
+}
+
 TEST_F(FraConfigDirectoriesTest, Screenshot)
 {
     m_page->MemoryUsed()->setText(TFraConfigDirectories::FormatSize(1610612736));
