@@ -26,14 +26,6 @@
 
 namespace kvr {
 
-QString TMainWindowDialogs::LaterVersionText(const QString& function)
-{
-    return QStringLiteral(
-               "Die Funktion \"%1\" ist in dieser Version noch nicht enthalten. Sie folgt mit einer "
-               "späteren Version.")
-        .arg(function);
-}
-
 void TMainWindowDialogs::ShowAuftragHistorie()
 {
     TFrmAuftragHistory::Execute(m_parent);

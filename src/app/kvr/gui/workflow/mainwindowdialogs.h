@@ -35,8 +35,7 @@ public:
     virtual bool LoginOmbralink() = 0;
 };
 
-/// The dialogs there are (help, about, log, the folder chooser of an import) and the lab's web pages; the
-/// others tell the user they come with a later version.
+/// The program's own windows behind the program-wide commands, and the lab's web pages in the browser.
 class TMainWindowDialogs : public IMainWindowDialogs
 {
 public:
@@ -53,9 +52,6 @@ public:
     void ShowHelp(int helpContext, const QString& file) override;
     bool SelectFinishedOrder(QString& folder) override;
     bool LoginOmbralink() override;
-
-    /// The message for a function that is not in this version.
-    static QString LaterVersionText(const QString& function);
 
 private:
     QWidget* m_parent;

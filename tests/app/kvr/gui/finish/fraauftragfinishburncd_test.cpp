@@ -165,7 +165,7 @@ TEST_F(BurnPageTest, WithoutAWriterThePageShowsWhyAndEjectsNothing)
     EXPECT_FALSE(m_page->JobRunning());
 }
 
-TEST_F(BurnPageTest, EndPagePrintsWithALaterVersionAsksOnceAndClosesTheTray)
+TEST_F(BurnPageTest, EndPageAsksOnceUntilTheConfirmationIsPrintedAndClosesTheTray)
 {
     TFraAuftragFinishBurnCd2Kvr page(
         nullptr, QStringLiteral("FraAuftragFinishBurnCd2"), QStringLiteral("TFraAuftragFinishBurnCd2Kvr"),
