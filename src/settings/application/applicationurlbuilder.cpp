@@ -103,6 +103,12 @@ QString TApplicationUrlBuilder::AddParam(const QString& url, const QString& name
     return url + separator + name + QLatin1Char('=') + FormEncode(value);
 }
 
+QString TApplicationUrlBuilder::AddRawParam(const QString& url, const QString& name, const QString& value)
+{
+    const QChar separator = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    return url + separator + name + QLatin1Char('=') + EncodeReserved(value);
+}
+
 QString TApplicationUrlBuilder::AddParams(const QString& url, const QStringList& params)
 {
     QString result = url;

@@ -51,6 +51,9 @@ public:
 
     /// Appends "?" (the first parameter) or "&", the name, "=" and the form-encoded value.
     static QString AddParam(const QString& url, const QString& name, const QString& value);
+    /// Appends "?" or "&", the name, "=" and the value with only EncodeReserved applied: for values the
+    /// lab reads as they are.
+    static QString AddRawParam(const QString& url, const QString& name, const QString& value);
     /// AddParam for every non-empty "name=value" text (split at its first "=").
     static QString AddParams(const QString& url, const QStringList& params);
 

@@ -50,12 +50,6 @@ QString Element(const QDomElement& root, const QString& name, bool required, boo
     return child.text();
 }
 
-QString AddRaw(const QString& url, const QString& name, const QString& value)
-{
-    const QChar separator = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return url + separator + name + QLatin1Char('=') + TApplicationUrlBuilder::EncodeReserved(value);
-}
-
 /// Whether the user's dealer is a shop that lets the customer choose postal delivery.
 bool DealerOffersChoice(const std::shared_ptr<const THaendler>& haendler)
 {
@@ -115,12 +109,16 @@ QString TOnlineUpdateRun::BuildConnectUrl()
     const TKvrApplicationSettings& settings = Settings();
     const TKvrSystemSettings& system = settings.KvrSystemSettings();
     QString url = QStringLiteral("http://") + system.DefaultServer().Host + system.KvrUrls().Version;
-    url = AddRaw(url, QStringLiteral("mail"), settings.KvrUserSettings().GetEmail());
-    url = AddRaw(url, QStringLiteral("version"), TApplicationSettings::GetFileVersion());
-    url = AddRaw(url, QStringLiteral("dist"), settings.VersionSettings().Distribution());
-    url = AddRaw(url, QStringLiteral("znr"),
-                 TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
-    return AddRaw(url, QStringLiteral("os"), settings.OsCode());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("mail"),
+                                              settings.KvrUserSettings().GetEmail());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("version"),
+                                              TApplicationSettings::GetFileVersion());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"),
+                                              settings.VersionSettings().Distribution());
+    url = TApplicationUrlBuilder::AddRawParam(
+        url, QStringLiteral("znr"),
+        TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
+    return TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("os"), settings.OsCode());
 }
 
 TOnlineUpdateRunResult TOnlineUpdateRun::Run()

@@ -17,16 +17,6 @@
 
 namespace kvr {
 
-namespace {
-
-QString AddRaw(const QString& url, const QString& name, const QString& value)
-{
-    const QChar separator = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return url + separator + name + QLatin1Char('=') + TApplicationUrlBuilder::EncodeReserved(value);
-}
-
-} // namespace
-
 TProgramSetupDownload::TProgramSetupDownload(std::unique_ptr<IHttpClient> client, ISetupLauncher& launcher,
                                              QByteArray publicKey, QString folder)
     : m_client(std::move(client)), m_launcher(launcher), m_publicKey(std::move(publicKey)),
@@ -42,11 +32,14 @@ QString TProgramSetupDownload::BuildUrl()
     const TKvrApplicationSettings& settings = TKvrApplicationSettings::Instance();
     const TKvrSystemSettings& system = settings.KvrSystemSettings();
     QString url = QStringLiteral("http://") + system.DefaultServer().Host + system.KvrUrls().Download;
-    url = AddRaw(url, QStringLiteral("version"), TApplicationSettings::GetFileVersion());
-    url = AddRaw(url, QStringLiteral("dist"), settings.VersionSettings().Distribution());
-    url = AddRaw(url, QStringLiteral("znr"),
-                 TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
-    url = AddRaw(url, QStringLiteral("os"), settings.OsCode());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("version"),
+                                              TApplicationSettings::GetFileVersion());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"),
+                                              settings.VersionSettings().Distribution());
+    url = TApplicationUrlBuilder::AddRawParam(
+        url, QStringLiteral("znr"),
+        TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("os"), settings.OsCode());
     return url + QStringLiteral("&mode=auto");
 }
 

@@ -17,13 +17,6 @@ namespace kvr {
 
 namespace {
 
-/// A value the service reads as it is: only the characters that would change the query are encoded.
-QString AddRawParam(const QString& url, const QString& name, const QString& value)
-{
-    const QChar separator = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return url + separator + name + QLatin1Char('=') + TApplicationUrlBuilder::EncodeReserved(value);
-}
-
 [[noreturn]] void Unexpected(const QString& what)
 {
     TLogFile::Instance().Log(QStringLiteral("Unexpected answer of the user service: %1").arg(what),
@@ -52,8 +45,8 @@ QString TUserServiceRegistration::BuildRequestUrl(const QString& host) const
 
     TApplicationUrlBuilder builder(settings);
     QString url = builder.Build(host, settings.KvrSystemSettings().KvrUrls().Register, 0);
-    url = AddRawParam(url, QStringLiteral("mail"), customer.Email());
-    url = AddRawParam(url, QStringLiteral("action"), QStringLiteral("update"));
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("mail"), customer.Email());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("action"), QStringLiteral("update"));
     url = TApplicationUrlBuilder::AddParam(url, QStringLiteral("name"), customer.Name);
     url = TApplicationUrlBuilder::AddParam(url, QStringLiteral("street"), customer.Street);
     url = TApplicationUrlBuilder::AddParam(url, QStringLiteral("zip"), customer.Zip);
@@ -67,8 +60,9 @@ QString TUserServiceRegistration::BuildRequestUrl(const QString& host) const
     url = TApplicationUrlBuilder::AddParam(url, QStringLiteral("newsletter"),
                                            QString::number(static_cast<int>(customer.Newsletter())));
     url = TApplicationUrlBuilder::AddParam(url, QStringLiteral("system"), ScrambledSystemInfo());
-    url = AddRawParam(url, QStringLiteral("dist"), settings.Distribution());
-    url = AddRawParam(url, QStringLiteral("znr"), QString::number(settings.ZentraleId()));
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"), settings.Distribution());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("znr"),
+                                              QString::number(settings.ZentraleId()));
     return url;
 }
 

@@ -16,26 +16,19 @@
 
 namespace kvr {
 
-namespace {
-
-QString AddRaw(const QString& url, const QString& name, const QString& value)
-{
-    const QChar separator = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return url + separator + name + QLatin1Char('=') + TApplicationUrlBuilder::EncodeReserved(value);
-}
-
-} // namespace
-
 QString AgbUrl()
 {
     const TKvrApplicationSettings& settings = TKvrApplicationSettings::Instance();
     QString url = settings.KvrSystemSettings().KvrUrls().Agb;
     if (url.isEmpty())
         return {};
-    url = AddRaw(url, QStringLiteral("version"), TApplicationSettings::GetFileVersion());
-    url = AddRaw(url, QStringLiteral("dist"), settings.VersionSettings().Distribution());
-    return AddRaw(url, QStringLiteral("znr"),
-                  TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("version"),
+                                              TApplicationSettings::GetFileVersion());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"),
+                                              settings.VersionSettings().Distribution());
+    return TApplicationUrlBuilder::AddRawParam(
+        url, QStringLiteral("znr"),
+        TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
 }
 
 void OpenAgbUrl(IUrlOpener& opener)

@@ -20,12 +20,6 @@ namespace kvr {
 
 namespace {
 
-QString AddRaw(const QString& url, const QString& name, const QString& value)
-{
-    const QChar separator = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return url + separator + name + QLatin1Char('=') + TApplicationUrlBuilder::EncodeReserved(value);
-}
-
 QPointer<TFrmNews> g_news;
 
 } // namespace
@@ -62,11 +56,15 @@ QString TFrmNews::NewsUrl(bool inWindow)
     QString url = settings.KvrSystemSettings().KvrUrls().News;
     if (url.isEmpty())
         return {};
-    url = AddRaw(url, QStringLiteral("mail"), settings.KvrUserSettings().GetEmail());
-    url = AddRaw(url, QStringLiteral("version"), TApplicationSettings::GetFileVersion());
-    url = AddRaw(url, QStringLiteral("dist"), settings.VersionSettings().Distribution());
-    url = AddRaw(url, QStringLiteral("znr"),
-                 TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("mail"),
+                                              settings.KvrUserSettings().GetEmail());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("version"),
+                                              TApplicationSettings::GetFileVersion());
+    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"),
+                                              settings.VersionSettings().Distribution());
+    url = TApplicationUrlBuilder::AddRawParam(
+        url, QStringLiteral("znr"),
+        TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
     return inWindow ? url + QStringLiteral("&mode=KVR") : url;
 }
 
