@@ -1,12 +1,10 @@
 #include "business/cart/cancelablestatuswork.h"
 
-#include <exception>
-
-#include <QEventLoop>
 #include <QObject>
 #include <QThread>
 
 #include "business/cart/istatuswindow.h"
+#include "system/workerthreadrun.h"
 
 namespace kvr {
 
@@ -40,31 +38,25 @@ void TCancelableStatusWork::OnOwnerThread(const std::function<void()>& change)
 
 void TCancelableStatusWork::Run(const std::function<void()>& work, const BusyEvent& onBusy, bool cancelable)
 {
-    std::exception_ptr error;
-    std::unique_ptr<QThread> thread(QThread::create([&work, &error] {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }));
     const bool offerCancel = cancelable && m_status != nullptr;
     if (offerCancel)
         m_status->SetOnCancel([this] { Cancel(); });
     if (onBusy)
         onBusy(true);
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    // The caller's window is kept from input through onBusy; the popup's cancel button still answers.
-    loop.exec();
-    thread->wait();
-    if (offerCancel)
-        m_status->SetOnCancel({});
-    if (onBusy)
-        onBusy(false);
-    if (error)
-        std::rethrow_exception(error);
+    auto finish = [&] {
+        if (offerCancel)
+            m_status->SetOnCancel({});
+        if (onBusy)
+            onBusy(false);
+    };
+    try {
+        // The caller's window is kept from input through onBusy; the popup's cancel button still answers.
+        RunOnWorkerThread(work);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 } // namespace kvr
