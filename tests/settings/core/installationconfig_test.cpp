@@ -45,12 +45,16 @@ TEST(InstallationConfig, PasswordIsBase64OfTheBytesXoredWithTheKey)
     EXPECT_TRUE(config.InstallerPublicKey().isEmpty()) << "no key: nothing downloaded is installed";
 
     // The lab's installer key: 32 raw bytes in Base64, nothing else.
+    // Each variant in a file of its own: the settings reader caches a file it has read, and a rewrite
+    // of the same size within one timestamp tick would not be read again.
     const QByteArray base = test::ReadAll(path);
     const QByteArray key(32, '\x07');
-    test::WriteAll(path, base + "InstallerPublicKey=" + key.toBase64() + "\n");
-    EXPECT_EQ(TInstallationConfig(path).InstallerPublicKey(), key);
-    test::WriteAll(path, base + "InstallerPublicKey=" + QByteArray(31, '\x07').toBase64() + "\n");
-    EXPECT_THROW(TInstallationConfig{path}, Exception);
+    const QString withKey = dir.filePath("kvr-key.ini");
+    test::WriteAll(withKey, base + "InstallerPublicKey=" + key.toBase64() + "\n");
+    EXPECT_EQ(TInstallationConfig(withKey).InstallerPublicKey(), key);
+    const QString shortKey = dir.filePath("kvr-short.ini");
+    test::WriteAll(shortKey, base + "InstallerPublicKey=" + QByteArray(31, '\x07').toBase64() + "\n");
+    EXPECT_THROW(TInstallationConfig{shortKey}, Exception);
 }
 
 TEST(InstallationConfig, ErrorsNameTheKeyButNeverTheValue)
