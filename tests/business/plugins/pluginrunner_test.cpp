@@ -20,6 +20,7 @@
 #include "settings/plugins/plugininfo.h"
 #include "support/homearchivefixture.h"
 #include "support/photojpeg.h"
+#include "support/preisfixture.h"
 #include "support/settingsfixture.h"
 #include "support/thrownmessage.h"
 
@@ -38,11 +39,7 @@ std::shared_ptr<const TArtikelKatalog> Katalog()
     <article number="102" name="Seite" dsc="102" active="True"><group>1</group><preis>0,5</preis></article>
   </articles>
 </artikelstamm>)";
-    QDomDocument document;
-    document.setContent(QByteArray(xml));
-    auto katalog = std::make_shared<TArtikelKatalog>();
-    katalog->ReadXml(document);
-    return katalog;
+    return test::LoadKatalog(QByteArray(xml));
 }
 
 /// Records what the plugin asked of the windows; the editor answers `editAnswer`.

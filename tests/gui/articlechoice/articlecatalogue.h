@@ -6,9 +6,8 @@
 
 #include <memory>
 
-#include <QDomDocument>
-
 #include "business/catalogue/artikelkatalog.h"
+#include "support/preisfixture.h"
 
 namespace kvr::test {
 
@@ -49,11 +48,7 @@ inline std::shared_ptr<const TArtikelKatalog> ArticleChoiceCatalogue()
     </article>
   </articles>
 </artikelstamm>)";
-    QDomDocument document;
-    document.setContent(QByteArray(xml));
-    auto katalog = std::make_shared<TArtikelKatalog>();
-    katalog->ReadXml(document);
-    return katalog;
+    return LoadKatalog(QByteArray(xml));
 }
 
 } // namespace kvr::test

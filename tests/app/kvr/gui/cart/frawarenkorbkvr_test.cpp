@@ -39,6 +39,7 @@
 #include "settings/application/applicationsettings.h"
 #include "settings/plugins/plugininfocrawler.h"
 #include "support/auftraghomefixture.h"
+#include "support/preisfixture.h"
 #include "support/scriptedprompter.h"
 #include "support/skinclick.h"
 #include "system/exception.h"
@@ -274,11 +275,7 @@ std::shared_ptr<const TArtikelKatalog> PluginCatalogue()
     <article number="9000" name="System" dsc="9000" active="True" system="True"><group>1</group></article>
   </articles>
 </artikelstamm>)";
-    QDomDocument document;
-    document.setContent(QByteArray(xml));
-    auto katalog = std::make_shared<TArtikelKatalog>();
-    katalog->ReadXml(document);
-    return katalog;
+    return test::LoadKatalog(QByteArray(xml));
 }
 
 /// The cart of the staged program with its sample plugin, over the shipped settings.
