@@ -4,7 +4,8 @@
 # page is photographed once the log says it is shown. Questions the program asks are answered with
 # Enter, as a customer who wants the order through answers them.
 # Arguments: the program folder, the screenshot folder, the folder that becomes HOME and the user's
-# data folder, the file of control places ("page.name x y" lines, relative to the main window).
+# data folder, the file of control places ("page.name x y left top width height" lines, relative to
+# the main window).
 set -u
 program_folder=$1 shots=$2 home=$3 places=$4
 export HOME=$home XDG_DATA_HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
@@ -87,6 +88,16 @@ shoot() { # <page>
     say "photographed $1"
 }
 
+# <page.name>: the control's place on the screen shows more than an empty field (tiles of photos or of
+# positions).
+drawn() {
+    local place deviation
+    place=$(awk -v key="$1" '$1 == key {print $6 "x" $7 "+" $4 "+" $5}' "$places")
+    deviation=$(import -window "$main_window" -crop "$place" png:- 2>/dev/null |
+        convert - -format '%[fx:standard_deviation > 0.1]' info: 2>/dev/null)
+    [ "$deviation" = 1 ]
+}
+
 click() { # <page.name>
     local place
     place=$(awk -v key="$1" '$1 == key {print $2, $3}' "$places")
@@ -115,10 +126,14 @@ say "main window $main_window"
 shoot welcome
 
 step welcome.btnNext FraAuftragWarenkorb 1 cart_empty
-step warenkorb.cmdPluginEinzelbild FraAuftragCustom 1 fileselection
+click warenkorb.cmdPluginEinzelbild
+wait_for 20 frame_shown FraAuftragCustom 1 || exit 4
+wait_for 20 drawn detail.lstFiles || exit 4
+shoot fileselection
 click detail.btnAddAll
 sleep 0.3
 click detail.btnAdd
+wait_for 20 drawn detail.sbPreview || exit 4
 shoot fileselection_added
 step detail.btnNext FraAuftragWarenkorb 2 cart
 step warenkorb.btnNext FraAuftragUebersicht 1 overview

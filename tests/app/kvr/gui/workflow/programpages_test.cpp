@@ -113,7 +113,8 @@ protected:
         }
     }
 
-    /// "page.name x y" lines: the middle of each control the walk clicks.
+    /// "page.name x y left top width height" lines: the middle and the place of each control the walk
+    /// clicks or looks at.
     QString WritePlaces() const
     {
         const QList<std::pair<const char*, const char*>> controls = {
@@ -121,8 +122,10 @@ protected:
             {"welcome", "cmdQuit"},
             {"warenkorb", "cmdPluginEinzelbild"},
             {"warenkorb", "btnNext"},
+            {"detail", "lstFiles"},
             {"detail", "btnAddAll"},
             {"detail", "btnAdd"},
+            {"detail", "sbPreview"},
             {"detail", "btnNext"},
             {"uebersicht", "btnNextDirectoryExport"},
             {"directoryexport2", "btnNext"},
@@ -131,10 +134,14 @@ protected:
         for (const auto& [page, name] : controls) {
             const QRect place = LayoutPlace(QString::fromLatin1(page), QString::fromLatin1(name));
             EXPECT_FALSE(place.isEmpty()) << page << '.' << name;
-            text += QStringLiteral("%1.%2 %3 %4\n")
+            text += QStringLiteral("%1.%2 %3 %4 %5 %6 %7 %8\n")
                         .arg(QString::fromLatin1(page), QString::fromLatin1(name))
                         .arg(place.center().x())
-                        .arg(place.center().y());
+                        .arg(place.center().y())
+                        .arg(place.left())
+                        .arg(place.top())
+                        .arg(place.width())
+                        .arg(place.height());
         }
         const QString path = HomePath() + QStringLiteral("/places.txt");
         EXPECT_TRUE(test::WriteAll(path, text.toUtf8()));
