@@ -9,6 +9,10 @@
 set -u
 program_folder=$1 shots=$2 home=$3 places=$4
 export HOME=$home XDG_DATA_HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
+# A session of its own, so that the program's single-instance lock is not the one of a program that
+# another test runs at the same time.
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 log_folder=$home/$(basename "$program_folder")/log
 
 cd "$program_folder" || exit 2
