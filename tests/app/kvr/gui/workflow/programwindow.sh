@@ -6,6 +6,9 @@
 set -u
 program_folder=$1 shot=$2 home=$3
 export HOME=$home XDG_DATA_HOME=$home/share XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
+# A session folder of its own: the single-instance lock lives there, and another test may run a program too.
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 log_folder=$home/share/kalvaro/log
 
 cd "$program_folder" || exit 2
