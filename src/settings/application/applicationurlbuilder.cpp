@@ -97,6 +97,22 @@ const QString& TApplicationUrlBuilder::Build(const QString& host, const QString&
     return m_url;
 }
 
+QString TApplicationUrlBuilder::AddRawStandardParams(const QString& url, int flags) const
+{
+    QString result = url;
+    if (flags & Version)
+        result = AddRawParam(result, QStringLiteral("version"), Values().FileVersion());
+    if (flags & Dist)
+        result = AddRawParam(result, QStringLiteral("dist"), Values().Distribution());
+    if (flags & Znr)
+        result = AddRawParam(result, QStringLiteral("znr"), FormatId(Values().ZentraleId()));
+    if (flags & Hnr)
+        result = AddRawParam(result, QStringLiteral("hnr"), FormatId(Values().HaendlerId()));
+    if (flags & Os)
+        result = AddRawParam(result, QStringLiteral("os"), Values().OsCode());
+    return result;
+}
+
 QString TApplicationUrlBuilder::AddParam(const QString& url, const QString& name, const QString& value)
 {
     const QChar separator = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');

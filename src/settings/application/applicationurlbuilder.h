@@ -48,6 +48,9 @@ public:
     /// an empty host leaves the path as it is. Returns the result, also kept in Url().
     const QString& Build(const QString& host, const QString& url, int flags, const QStringList& params = {});
     const QString& Url() const { return m_url; }
+    /// `url` with the standard values of `flags` appended in the order of Build, each through
+    /// AddRawParam: for services that read the values as they are.
+    QString AddRawStandardParams(const QString& url, int flags) const;
 
     /// Appends "?" (the first parameter) or "&", the name, "=" and the form-encoded value.
     static QString AddParam(const QString& url, const QString& name, const QString& value);

@@ -111,14 +111,9 @@ QString TOnlineUpdateRun::BuildConnectUrl()
     QString url = QStringLiteral("http://") + system.DefaultServer().Host + system.KvrUrls().Version;
     url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("mail"),
                                               settings.KvrUserSettings().GetEmail());
-    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("version"),
-                                              TApplicationSettings::GetFileVersion());
-    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"),
-                                              settings.VersionSettings().Distribution());
-    url = TApplicationUrlBuilder::AddRawParam(
-        url, QStringLiteral("znr"),
-        TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
-    return TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("os"), settings.OsCode());
+    return TApplicationUrlBuilder(settings).AddRawStandardParams(
+        url, TApplicationUrlBuilder::Version | TApplicationUrlBuilder::Dist | TApplicationUrlBuilder::Znr |
+                 TApplicationUrlBuilder::Os);
 }
 
 TOnlineUpdateRunResult TOnlineUpdateRun::Run()

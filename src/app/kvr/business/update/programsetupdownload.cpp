@@ -32,14 +32,9 @@ QString TProgramSetupDownload::BuildUrl()
     const TKvrApplicationSettings& settings = TKvrApplicationSettings::Instance();
     const TKvrSystemSettings& system = settings.KvrSystemSettings();
     QString url = QStringLiteral("http://") + system.DefaultServer().Host + system.KvrUrls().Download;
-    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("version"),
-                                              TApplicationSettings::GetFileVersion());
-    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"),
-                                              settings.VersionSettings().Distribution());
-    url = TApplicationUrlBuilder::AddRawParam(
-        url, QStringLiteral("znr"),
-        TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
-    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("os"), settings.OsCode());
+    url = TApplicationUrlBuilder(settings).AddRawStandardParams(
+        url, TApplicationUrlBuilder::Version | TApplicationUrlBuilder::Dist | TApplicationUrlBuilder::Znr |
+                 TApplicationUrlBuilder::Os);
     return url + QStringLiteral("&mode=auto");
 }
 

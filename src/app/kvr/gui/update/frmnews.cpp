@@ -58,13 +58,8 @@ QString TFrmNews::NewsUrl(bool inWindow)
         return {};
     url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("mail"),
                                               settings.KvrUserSettings().GetEmail());
-    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("version"),
-                                              TApplicationSettings::GetFileVersion());
-    url = TApplicationUrlBuilder::AddRawParam(url, QStringLiteral("dist"),
-                                              settings.VersionSettings().Distribution());
-    url = TApplicationUrlBuilder::AddRawParam(
-        url, QStringLiteral("znr"),
-        TApplicationUrlBuilder::FormatId(settings.VersionSettings().Zentrale().Id()));
+    url = TApplicationUrlBuilder(settings).AddRawStandardParams(
+        url, TApplicationUrlBuilder::Version | TApplicationUrlBuilder::Dist | TApplicationUrlBuilder::Znr);
     return inWindow ? url + QStringLiteral("&mode=KVR") : url;
 }
 
