@@ -27,7 +27,7 @@ packages=(
     fonts-inter breeze-icon-theme
     # test peers
     clang-format python3 python3-pyftpdlib python3-cryptography zip unzip libxml2-utils poppler-utils imagemagick icc-profiles-free
-    xvfb xauth x11-apps xdotool curl genisoimage
+    xvfb xauth x11-apps x11-utils xdotool curl genisoimage
     # benchmark peers
     libvips-tools libvips-dev libjpeg-turbo-progs hyperfine
 )
