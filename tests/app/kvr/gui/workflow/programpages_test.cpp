@@ -22,7 +22,7 @@
 #include "settings/core/settingsarchive.h"
 #include "settings/user/directoryexportusersettings.h"
 #include "support/auftraghomefixture.h"
-#include "support/photojpeg.h"
+#include "support/orderroadhome.h"
 #include "system/logfile.h"
 
 namespace kvr {
@@ -66,11 +66,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_photos.isValid());
         ASSERT_TRUE(m_target.isValid());
-        for (int i = 1; i <= 3; ++i) {
-            const QString path = QDir(m_photos.path()).filePath(QStringLiteral("urlaub %1.jpg").arg(i));
-            ASSERT_TRUE(test::WriteJpeg(path, test::PhotoLike(1800, 1200, unsigned(i))))
-                << path.toStdString();
-        }
+        ASSERT_TRUE(test::WriteHolidayPhotos(m_photos.path(), 3));
         // The settings of a customer who chose the dealer at an earlier start, entered the address and
         // lets the export create its folder by itself.
         TKvrUserSettings& user = TKvrApplicationSettings::Current()->KvrUserSettings();
@@ -93,15 +89,7 @@ protected:
 
         // The dealers as the program ships them, and the catalogue of the customer's dealer.
         const QString home = TLogFile::GetHomeDir() + QLatin1Char('/');
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(KVR_PROGRAM_DIR "/dealer.zip"), home + QStringLiteral("dealer.zip")));
-        QByteArray katalog = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/artikelstamm.xml"));
-        const qsizetype root = katalog.indexOf('>', katalog.indexOf("<artikelstamm")) + 1;
-        katalog.insert(root, "\n  <dealer delivery=\"shop\">1001</dealer>");
-        TSettingsArchive::WriteEntry(home + QStringLiteral("artikelstamm.zip"),
-                                     QStringLiteral("artikelstamm.xml"), katalog,
-                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                     TSettingsArchive::WriteMode::NewArchive);
+        ASSERT_TRUE(test::InstallDealerCatalogue(home, 1001));
 
         // The program keeps its home beside this one, named after its own folder.
         m_programHome = TLogFile::HomeDirFor(HomePath(), QStringLiteral(KVR_PROGRAM_DIR "/kvr"));

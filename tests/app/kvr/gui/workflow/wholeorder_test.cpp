@@ -41,7 +41,7 @@
 #include "settings/user/recorderusersettings.h"
 #include "settings/user/usersettings.h"
 #include "support/auftragsenderfixture.h"
-#include "support/photojpeg.h"
+#include "support/orderroadhome.h"
 #include "support/skinclick.h"
 #include "system/exception.h"
 #include "system/logfile.h"
@@ -115,17 +115,7 @@ protected:
         AuftragSenderLabTest::SetUp();
         // The dealers as the program ships them, and the catalogue of the customer's dealer as the
         // update at today's start brought it.
-        const QString home = TLogFile::GetHomeDir() + QLatin1Char('/');
-        QFile::remove(home + QStringLiteral("dealer.zip"));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(KVR_PROGRAM_DIR "/dealer.zip"), home + QStringLiteral("dealer.zip")));
-        QByteArray katalog = test::ReadAll(QStringLiteral(KVR_SOURCE_DIR "/data/archives/artikelstamm.xml"));
-        const qsizetype root = katalog.indexOf('>', katalog.indexOf("<artikelstamm")) + 1;
-        katalog.insert(root, "\n  <dealer delivery=\"shop\">1001</dealer>");
-        TSettingsArchive::WriteEntry(home + QStringLiteral("artikelstamm.zip"),
-                                     QStringLiteral("artikelstamm.xml"), katalog,
-                                     TSettings::GetSettingsZipPassword(), QDateTime::currentDateTime(),
-                                     TSettingsArchive::WriteMode::NewArchive);
+        ASSERT_TRUE(test::InstallDealerCatalogue(TLogFile::GetHomeDir() + QLatin1Char('/'), 1001));
         try {
             THaendlerRepository::Instance().Load();
             TArtikelRepository::Instance().Load();
@@ -134,11 +124,7 @@ protected:
         }
         TProgramMain::InstallBusinessServices();
         ASSERT_TRUE(m_photos.isValid());
-        for (int i = 1; i <= 3; ++i) {
-            const QString path = QDir(m_photos.path()).filePath(QStringLiteral("urlaub %1.jpg").arg(i));
-            ASSERT_TRUE(test::WriteJpeg(path, test::PhotoLike(1800, 1200, unsigned(i))))
-                << path.toStdString();
-        }
+        ASSERT_TRUE(test::WriteHolidayPhotos(m_photos.path(), 3));
         TKvrUserSettings& user = TKvrApplicationSettings::Current()->KvrUserSettings();
         user.BrowseDirectory = m_photos.path();
         // The dealer the customer chose in the settings at an earlier start.
