@@ -39,6 +39,7 @@
 #include "settings/application/applicationsettings.h"
 #include "settings/plugins/plugininfocrawler.h"
 #include "support/auftraghomefixture.h"
+#include "support/plainrechner.h"
 #include "support/preisfixture.h"
 #include "support/scriptedprompter.h"
 #include "support/skinclick.h"
@@ -47,20 +48,7 @@
 namespace kvr {
 namespace {
 
-/// Sums quantity times unit price over the image positions.
-class PlainRechner : public IAuftragStatistikRechner
-{
-public:
-    TAuftragSumme Berechne(const TAuftrag& auftrag, bool, bool, const QString&, const QString&) const override
-    {
-        TAuftragSumme summe;
-        for (const auto& position : auftrag.GetBildPositionen()) {
-            summe.total += position->Anzahl() * position->Preis();
-            summe.count += position->Anzahl();
-        }
-        return summe;
-    }
-};
+using test::PlainRechner;
 
 class WarenkorbStepTest : public testing::Test
 {

@@ -41,26 +41,14 @@
 #include "gui/skin/skinguipaintbox.h"
 #include "settings/application/applicationsettings.h"
 #include "support/auftraghomefixture.h"
+#include "support/plainrechner.h"
 #include "support/scopedlog.h"
 #include "support/scriptedprompter.h"
 
 namespace kvr {
 namespace {
 
-/// Sums quantity times unit price over the image positions.
-class PlainRechner : public IAuftragStatistikRechner
-{
-public:
-    TAuftragSumme Berechne(const TAuftrag& auftrag, bool, bool, const QString&, const QString&) const override
-    {
-        TAuftragSumme summe;
-        for (const auto& position : auftrag.GetBildPositionen()) {
-            summe.total += position->Anzahl() * position->Preis();
-            summe.count += position->Anzahl();
-        }
-        return summe;
-    }
-};
+using test::PlainRechner;
 
 QByteArray ReadAll(const QString& path)
 {
