@@ -8,7 +8,6 @@
 #include "app/kvr/gui/cart/pluginhostui.h"
 
 #include "app/kvr/gui/workflow/mainwindowdialogs.h"
-#include "business/cart/auftragcustomfileimportcontroller.h"
 #include "business/cart/imagecolorspaceconversion.h"
 #include "business/catalogue/artikelrepository.h"
 #include "business/order/auftrag.h"
@@ -23,6 +22,7 @@
 #include "gui/cart/imagelistview.h"
 #include "gui/cart/plugincommandcontroller.h"
 #include "gui/editor/positionimageeditor.h"
+#include "gui/fileselection/pendingfileimport.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skinloader/skincontroller.h"
@@ -324,14 +324,8 @@ void TFraAuftragWarenkorbKvr::ShowMainForm()
 
 void TFraAuftragWarenkorbKvr::ImportPendingFiles()
 {
-    bool active = false;
-    if (TApplicationSettings::HasInstance())
-        active = TApplicationSettings::Instance().UserSettings().AdobeRgb().IsConversionActive();
-    TAuftragFilenameNummernkreis own;
-    TAuftragFilenameNummernkreis& counter =
-        TApplicationSettings::HasInstance() ? TApplicationSettings::Instance().Nummernkreis() : own;
     const TImageColorspaceConversion conversion;
-    TAuftragCustomFileImportController(TempFolder(), &conversion, active).Execute(*Auftrag(), 0, counter);
+    TPendingFileImport::Execute(*Auftrag(), TempFolder(), &conversion, window());
     update();
 }
 

@@ -36,7 +36,7 @@
 #include "gui/explorer/fraauftragcustomexplorercommandcontroller.h"
 #include "gui/fileselection/auftragcustomartikelbookletcontroller.h"
 #include "gui/fileselection/auftragcustomindexcontroller.h"
-#include "gui/fileselection/windowbusy.h"
+#include "gui/fileselection/pendingfileimport.h"
 #include "gui/skin/skinguibutton.h"
 #include "gui/skin/skinguilabel.h"
 #include "gui/skinloader/skincontroller.h"
@@ -522,20 +522,13 @@ void TFraAuftragCustomKvr::ImportFiles(int progressStart)
 {
     if (Auftrag() == nullptr)
         return;
-    bool active = false;
-    if (TApplicationSettings::HasInstance())
-        active = TApplicationSettings::Instance().UserSettings().AdobeRgb().IsConversionActive();
-    TAuftragFilenameNummernkreis own;
-    TAuftragFilenameNummernkreis& counter =
-        TApplicationSettings::HasInstance() ? TApplicationSettings::Instance().Nummernkreis() : own;
     std::vector<TAuftragCustomFileImportController::TThumbnail> thumbnails;
     for (QWidget* frame : m_preview->Positions())
         if (const auto* tile = qobject_cast<TFraAuftragPosition*>(frame))
             if (tile->Position() != nullptr && tile->Position()->SystemPosition())
                 thumbnails.push_back({tile->Position()->Filename(), tile->Thumbnail()});
-    TAuftragCustomFileImportController import(TempFolder(), m_conversion.get(), active);
-    import.SetOnBusy(TWindowBusy::For(window()));
-    import.Execute(*Auftrag(), progressStart, counter, thumbnails);
+    TPendingFileImport::Execute(*Auftrag(), TempFolder(), m_conversion.get(), window(), progressStart,
+                                thumbnails);
     update();
 }
 
